@@ -1,0 +1,100 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+#include "engine/LinearSmoother.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// Durations of the chain, in seconds. Ramp lengths are formed from the
+// single-precision constant multiplied in double (see LinearSmoother).
+namespace ChainTimes
+{
+constexpr float smootherRamp = 0.03f;
+constexpr float deltaRamp = 0.01f;
+constexpr double recoveryRamp = 0.008;
+constexpr double faultFade = 0.005;
+constexpr double switchFade = 0.015;
+constexpr double lookahead = 0.002;
+constexpr double limiterRelease = 0.02;
+constexpr int minLookahead = 13;
+constexpr int minSubBlock = 8192;
+constexpr int maxOversampledRate = 192000;
+} // namespace ChainTimes
+
+// Oversampling switch state (audio thread only).
+struct OversamplingSwitchState
+{
+    int switchState = 0; // 0 steady, 1 fading out, 2 at the switch point, 3 fading in
+    bool switchPending = false;
+    int switchTarget = 0;
+    int switchPrevious = 0;
+    uint64_t switchRequestId = 0;
+    uint64_t switchPublishedId = 0;
+    int switchFadeLength = 1;
+    int switchFadeRemaining = 0;
+    int switchTimeout = 0;
+    float switchGain = 1.0f;
+};
+
+// All state of the running chain. The processor's preparation code sizes it;
+// the block driver and the stages use it on the audio thread.
+struct SignalChain
+{
+    using Oversampler = juce::dsp::Oversampling<float>;
+    using WholeSampleDelay = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::None>;
+    using Svf = juce::dsp::StateVariableTPTFilter<float>;
+
+    double chainSampleRate = 44100.0;
+    int preparedChannels = 1;
+    int maxSubBlock = 0;
+
+    std::unique_ptr<Oversampler> oversampler2x, oversampler4x;
+    int oversamplingChoice = 0;
+    int oversamplingFactor = 1;
+    int maxOversamplingLatency = 0;
+    int oversamplingLatency = 0;
+    int lookaheadLength = ChainTimes::minLookahead;
+    int chainLatency = 0;
+    int maxDelay = 0;
+    OversamplingSwitchState sw;
+
+    std::array<WholeSampleDelay, 2> alignDelay;
+
+    // Parameter smoothers.
+    LinearSmoother inputGain, outputGain, ceiling, drive, midGain, sideGain, msPost,
+        hpfFreq, lpfFreq, hpfOn, lpfOn, bypassMix;
+
+    // Cached conversions: last raw value read and its converted value.
+    struct CachedConversion
+    {
+        float raw = std::numeric_limits<float>::quiet_NaN();
+        float value = 0.0f;
+    };
+    CachedConversion inputConv, outputConv, ceilingConv, midConv, sideConv, driveConv;
+
+    int clipMode = 0;
+    bool dualMono = false;
+
+    // Output filters: one state-variable filter per channel for each.
+    std::array<Svf, 2> highPass, lowPass;
+    float hpfCutoff = -1.0f, lpfCutoff = -1.0f;
+
+    // Scratch, sized by prepareToPlay.
+    juce::AudioBuffer<float> dryBuffer;
+    std::vector<float> ceilingArr, driveArr, compensationArr, msWeightArr, midArr, sideArr, outputGainArr;
+    std::vector<float> switchGainArr;
+
+    float clipperGrDbL = 0.0f, clipperGrDbR = 0.0f;
+
+    // Counts full chain resets (transport start, host reset); read by tests and diagnostics.
+    uint32_t dspResetCount = 0;
+
+    // Transport watch.
+    int transportCheckCounter = 1;
+    std::atomic<bool> resetOnPlayArmed { true };
+    bool lastIsRealtime = true;
+};

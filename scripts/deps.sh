@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs everything the build and the tests need on Debian 12.
+set -euo pipefail
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends \
+    build-essential cmake ninja-build pkg-config ccache \
+    juce-modules-source libgtest-dev \
+    xvfb xauth x11-utils fonts-dejavu-core fontconfig-config \
+    lilv-utils lv2-dev \
+    clang libclang-rt-14-dev >/dev/null

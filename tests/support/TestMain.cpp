@@ -1,0 +1,37 @@
+// Entry point of every test program: a private config folder (tests never touch
+// the user's real home), JUCE's message manager on the main thread, GoogleTest.
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+std::string makePrivateHome()
+{
+    const char* base = std::getenv ("TMPDIR");
+    std::string pattern = std::string (base != nullptr && *base != 0 ? base : "/tmp") + "/brashivore-test-home-XXXXXX";
+    if (::mkdtemp (pattern.data()) == nullptr)
+        return {};
+    return pattern;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    const auto home = makePrivateHome();
+    if (home.empty())
+        return 2;
+    setenv ("HOME", home.c_str(), 1);
+    setenv ("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+
+    ::testing::InitGoogleTest (&argc, argv);
+    int result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        result = RUN_ALL_TESTS();
+    }
+    juce::File (home).deleteRecursively();
+    return result;
+}
