@@ -199,6 +199,7 @@ void BrashivoreAudioProcessor::processSubBlock (juce::AudioBuffer<float>& buffer
 
     const auto mapped = mapParameters();
     setTargets (mapped);
+    c.devSnapshot = dev.snapshot();
     if (mapped.clipMode != c.clipMode)
     {
         c.clipMode = mapped.clipMode;

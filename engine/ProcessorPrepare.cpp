@@ -183,6 +183,7 @@ void BrashivoreAudioProcessor::prepareSmoothers (double hostRate)
     c.bypassMix.setCurrentAndTarget (t.bypassMix);
     c.clipMode = t.clipMode;
     c.dualMono = t.dualMono;
+    c.safetyLimiter.prepare (hostRate, c.chainSampleRate, t.safeLimiterMode);
 }
 
 void BrashivoreAudioProcessor::releaseResources()

@@ -2,7 +2,11 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include "engine/CeilingLimiter.h"
+#include "engine/ClipperStage.h"
+#include "engine/DeveloperValues.h"
 #include "engine/LinearSmoother.h"
+#include "engine/SafetyLimiter.h"
 
 #include <array>
 #include <cstdint>
@@ -87,6 +91,11 @@ struct SignalChain
     juce::AudioBuffer<float> dryBuffer;
     std::vector<float> ceilingArr, driveArr, compensationArr, msWeightArr, midArr, sideArr, outputGainArr;
     std::vector<float> switchGainArr;
+
+    ClipperStage clipper;
+    DeveloperSnapshot devSnapshot; // taken once per sub-block
+    CeilingLimiter ceilingLimiter;
+    SafetyLimiter safetyLimiter;
 
     float clipperGrDbL = 0.0f, clipperGrDbR = 0.0f;
 
