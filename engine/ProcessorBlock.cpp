@@ -1,6 +1,7 @@
 // The audio thread's entry: bypass history, sub-blocks, parameter mapping and
 // the front of the chain. Nothing here locks, allocates or throws.
 #include "engine/BrashivoreAudioProcessor.h"
+#include "engine/MeterDb.h"
 
 #include <cmath>
 
@@ -370,17 +371,8 @@ bool BrashivoreAudioProcessor::processOversampled (juce::AudioBuffer<float>& buf
 
 void BrashivoreAudioProcessor::fadeOutBlock (juce::AudioBuffer<float>& buffer) noexcept
 {
-    if (buffer.hasBeenCleared())
-        return;
-    const int n = buffer.getNumSamples();
-    const double rate = chain.chainSampleRate;
-    const int fade = juce::jlimit (1, juce::jmax (1, n), rate > 0.0 ? (int) std::nearbyint (ChainTimes::faultFade * rate) : 220);
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-    {
-        buffer.applyGainRamp (ch, 0, fade, 1.0f, 0.0f);
-        if (fade < n)
-            buffer.clear (ch, fade, n - fade);
-    }
+    if (! buffer.hasBeenCleared())
+        RecoveryRamp::fadeOut (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), buffer.getNumSamples(), chain.chainSampleRate);
 }
 
 void BrashivoreAudioProcessor::copyDryChannel (juce::AudioBuffer<float>& buffer, int channel) noexcept
@@ -395,11 +387,10 @@ void BrashivoreAudioProcessor::copyDryChannel (juce::AudioBuffer<float>& buffer,
 
 void BrashivoreAudioProcessor::publishMeters (float peakLinL, float peakLinR, float grL, float grR) noexcept
 {
-    const auto toDb = [] (float peak) { return peak > 0.0f ? juce::jmax (silenceDb, 20.0f * std::log10 (peak)) : silenceDb; };
-    peakDbL.store (toDb (peakLinL), std::memory_order_relaxed);
-    peakDbR.store (toDb (peakLinR), std::memory_order_relaxed);
-    grDbL.store (juce::jlimit (-60.0f, 0.0f, grL), std::memory_order_relaxed);
-    grDbR.store (juce::jlimit (-60.0f, 0.0f, grR), std::memory_order_relaxed);
+    peakDbL.store (MeterDb::fromLinearPeak (peakLinL), std::memory_order_relaxed);
+    peakDbR.store (MeterDb::fromLinearPeak (peakLinR), std::memory_order_relaxed);
+    grDbL.store (MeterDb::clampGainReduction (grL), std::memory_order_relaxed);
+    grDbR.store (MeterDb::clampGainReduction (grR), std::memory_order_relaxed);
     meterCounter.fetch_add (1);
 }
 

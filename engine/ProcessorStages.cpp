@@ -1,6 +1,7 @@
 // Glue between the block driver and the chain's stage units.
 #include "engine/BrashivoreAudioProcessor.h"
 #include "engine/HardCeiling.h"
+#include "engine/SignalSanitiser.h"
 
 #include <cmath>
 
@@ -10,22 +11,35 @@ void BrashivoreAudioProcessor::prepareLimiters (double rate)
     chain.lookaheadLength = chain.ceilingLimiter.getLookaheadLength();
 }
 
-void BrashivoreAudioProcessor::prepareMixStages (double, double) {}
+void BrashivoreAudioProcessor::prepareMixStages (double hostRate, double)
+{
+    auto& c = chain;
+    c.delta.prepare (hostRate, c.maxDelay, c.maxSubBlock);
+    c.delta.setRampToCurrent (deltaListen.load (std::memory_order_relaxed));
+    c.mixer.prepare (hostRate, c.maxDelay, c.maxSubBlock);
+}
 void BrashivoreAudioProcessor::prepareClipper (double rate)
 {
     chain.clipper.prepare ((float) (rate * chain.oversamplingFactor), chain.clipMode);
 }
-void BrashivoreAudioProcessor::prepareGuard (double) {}
+void BrashivoreAudioProcessor::prepareGuard (double hostRate)
+{
+    // The detector allows for the chain's delay between dry input and output.
+    chain.stuckDetector.prepare (hostRate, chain.maxDelay);
+    chain.recovery.prepare (hostRate);
+}
 
 void BrashivoreAudioProcessor::clearDelayLines() noexcept
 {
     for (auto& d : chain.alignDelay)
         d.reset();
+    chain.delta.reset();
+    chain.mixer.reset();
 }
 
-void BrashivoreAudioProcessor::restRecoveryRamp() noexcept {}
-void BrashivoreAudioProcessor::armRecoveryRamp() noexcept {}
-void BrashivoreAudioProcessor::resetStuckDetector() noexcept {}
+void BrashivoreAudioProcessor::restRecoveryRamp() noexcept { chain.recovery.reset(); }
+void BrashivoreAudioProcessor::armRecoveryRamp() noexcept { chain.recovery.arm(); }
+void BrashivoreAudioProcessor::resetStuckDetector() noexcept { chain.stuckDetector.reset(); }
 void BrashivoreAudioProcessor::updateSafeLimiterMode (int mode) noexcept
 {
     chain.safetyLimiter.update (mode, chain.chainSampleRate);
@@ -61,18 +75,7 @@ void BrashivoreAudioProcessor::resetClipModeState() noexcept
 
 bool BrashivoreAudioProcessor::sanitiseBuffer (juce::AudioBuffer<float>& buffer) noexcept
 {
-    bool replaced = false;
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-    {
-        auto* d = buffer.getWritePointer (ch);
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            if (! (std::abs (d[i]) <= 64.0f))
-            {
-                d[i] = 0.0f;
-                replaced = true;
-            }
-    }
-    return replaced;
+    return SignalSanitiser::process (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), buffer.getNumSamples());
 }
 
 void BrashivoreAudioProcessor::runClipStage (float* const* channels, int numChannels, int factor, int hostLength, float clipRate) noexcept
@@ -115,20 +118,50 @@ void BrashivoreAudioProcessor::applySafeLimiter (juce::AudioBuffer<float>& buffe
 {
     chain.safetyLimiter.process (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), buffer.getNumSamples());
 }
-bool BrashivoreAudioProcessor::detectStuckSignal (juce::AudioBuffer<float>&) noexcept { return false; }
-void BrashivoreAudioProcessor::applyDeltaListen (juce::AudioBuffer<float>&) noexcept {}
-void BrashivoreAudioProcessor::applyRecoveryFade (juce::AudioBuffer<float>&, bool) noexcept {}
+bool BrashivoreAudioProcessor::detectStuckSignal (juce::AudioBuffer<float>& buffer) noexcept
+{
+    auto& c = chain;
+    const int channels = buffer.getNumChannels();
+    const bool active = ! isNonRealtime() && rawValue (ParamIds::idxBypass) <= 0.5f
+                        && ! oversamplingSwitchActive.load (std::memory_order_relaxed) && c.sw.switchState == 0
+                        && c.dryBuffer.getNumChannels() >= channels;
+    const bool stuck = c.stuckDetector.process (buffer.getArrayOfReadPointers(), c.dryBuffer.getArrayOfReadPointers(), channels,
+                                                buffer.getNumSamples(), c.ceilingArr.data(), active, c.outputGainArr.data());
+    if (stuck)
+        resetDspStateKeepDelays();
+    return stuck;
+}
+
+// Dry signal delayed to line up with the processed output.
+static int alignedDryDelay (const SignalChain& c) noexcept
+{
+    return juce::jmin (juce::jmax (0, c.maxDelay), juce::jmax (0, c.chainLatency));
+}
+
+void BrashivoreAudioProcessor::applyDeltaListen (juce::AudioBuffer<float>& buffer) noexcept
+{
+    auto& c = chain;
+    c.delta.process (buffer.getArrayOfWritePointers(), c.dryBuffer.getArrayOfReadPointers(), buffer.getNumChannels(),
+                     buffer.getNumSamples(), alignedDryDelay (c), deltaListen.load (std::memory_order_relaxed));
+}
+
+void BrashivoreAudioProcessor::applyRecoveryFade (juce::AudioBuffer<float>& buffer, bool trigger) noexcept
+{
+    chain.recovery.apply (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), buffer.getNumSamples(), trigger,
+                          buffer.hasBeenCleared(), chain.chainSampleRate);
+}
 
 bool BrashivoreAudioProcessor::mixDryWetAndMeter (juce::AudioBuffer<float>& buffer) noexcept
 {
+    auto& c = chain;
     const int n = buffer.getNumSamples();
-    const int channels = buffer.getNumChannels();
     for (int i = 0; i < n; ++i)
-    {
-        const float g = oversamplingSwitchGain();
-        for (int ch = 0; ch < channels; ++ch)
-            buffer.getWritePointer (ch)[i] *= g;
-    }
-    meterFadedBlock (buffer, chain.clipperGrDbL, chain.clipperGrDbR);
-    return false;
+        c.switchGainArr[(size_t) i] = oversamplingSwitchGain();
+
+    float peakL = 0.0f, peakR = 0.0f;
+    const bool fault = c.mixer.process (buffer.getArrayOfWritePointers(), c.dryBuffer.getArrayOfReadPointers(),
+                                        buffer.getNumChannels(), n, alignedDryDelay (c), c.bypassMix,
+                                        c.switchGainArr.data(), peakL, peakR);
+    publishMeters (peakL, peakR, c.clipperGrDbL, c.clipperGrDbR);
+    return fault;
 }

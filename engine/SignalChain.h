@@ -4,9 +4,13 @@
 
 #include "engine/CeilingLimiter.h"
 #include "engine/ClipperStage.h"
+#include "engine/DeltaListen.h"
 #include "engine/DeveloperValues.h"
 #include "engine/LinearSmoother.h"
+#include "engine/OutputMixer.h"
+#include "engine/RecoveryRamp.h"
 #include "engine/SafetyLimiter.h"
+#include "engine/StuckSignalDetector.h"
 
 #include <array>
 #include <cstdint>
@@ -96,6 +100,10 @@ struct SignalChain
     DeveloperSnapshot devSnapshot; // taken once per sub-block
     CeilingLimiter ceilingLimiter;
     SafetyLimiter safetyLimiter;
+    StuckSignalDetector stuckDetector;
+    RecoveryRamp recovery;
+    DeltaListen delta;
+    OutputMixer mixer;
 
     float clipperGrDbL = 0.0f, clipperGrDbR = 0.0f;
 
