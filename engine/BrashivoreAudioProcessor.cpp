@@ -78,8 +78,13 @@ BrashivoreAudioProcessor::BrashivoreAudioProcessor()
 
 BrashivoreAudioProcessor::~BrashivoreAudioProcessor()
 {
-    // Timers are message-thread objects; hosts delete instances there.
-    JUCE_ASSERT_MESSAGE_THREAD
+    // Timers run on the message thread. Some wrappers delete the instance on
+    // another thread; then the message thread is locked first, so a callback
+    // already running finishes before anything here goes away.
+    if (auto* mm = juce::MessageManager::getInstanceWithoutCreating())
+        if (! mm->isThisTheMessageThread() && ! mm->currentThreadHasLockedMessageManager())
+            destructionLock = std::make_unique<juce::MessageManagerLock>();
+
     poller.stopTimer();
     poller.clearPending();
     defaultPresetTimer.stopTimer();

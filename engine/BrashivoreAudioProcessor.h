@@ -99,6 +99,11 @@ public:
     void publishLatencyAndSync();
 
     // ---- members other parts of the plug-in reach directly
+    // Held while an instance is destroyed away from the message thread (JUCE's
+    // LV2 wrapper does that), so no timer callback runs during teardown.
+    // Declared first so it is released last.
+    std::unique_ptr<juce::MessageManagerLock> destructionLock;
+
     // Host bypass history: the dry input delayed by the reported latency.
     juce::AudioBuffer<float> bypassRing;
     int bypassWritePos = 0;
