@@ -1,0 +1,56 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+// The built plug-in loaded through one of JUCE's hosting formats, the way a host
+// would find and open it. Owns the format object as well, since the LV2 format's
+// plug-in world must outlive the instance.
+class HostedPlugin
+{
+public:
+    enum class Format
+    {
+        vst3,
+        lv2
+    };
+
+    // The plug-in starts work on its own message thread when it is first prepared,
+    // which JUCE's LV2 wrapper does on creation. Hosts often let it finish, and most
+    // tests do too (waitForStartUp), so that only the test aimed at deleting an
+    // instance during that work meets the race.
+    enum class StartUp
+    {
+        waitForStartUp,
+        dontWait
+    };
+
+    HostedPlugin (Format format, double sampleRate, int blockSize, StartUp startUp = StartUp::waitForStartUp);
+    ~HostedPlugin();
+
+    HostedPlugin (const HostedPlugin&) = delete;
+    HostedPlugin& operator= (const HostedPlugin&) = delete;
+
+    // Null when loading failed; getError() then says why.
+    juce::AudioPluginInstance* get() const noexcept { return instance.get(); }
+    juce::AudioPluginInstance* operator->() const noexcept { return instance.get(); }
+    const juce::String& getError() const noexcept { return error; }
+    const juce::PluginDescription& getDescription() const noexcept { return description; }
+
+    // Every host parameter except the one the wrapper adds for the host's own bypass
+    // (VST3's wrapper bypass, LV2's enable port). Both wrappers name theirs "Bypass",
+    // like the plug-in's own, so it is told apart by identity, not by name.
+    juce::Array<juce::AudioProcessorParameter*> getPluginParameters() const;
+
+    // The plug-in parameter with this host name, or null.
+    juce::AudioProcessorParameter* findParameter (const juce::String& hostName) const;
+
+    static juce::String formatName (Format format);
+
+private:
+    std::unique_ptr<juce::AudioPluginFormat> pluginFormat;
+    juce::PluginDescription description;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    juce::String error;
+};
