@@ -20,11 +20,6 @@ void BrashivoreAudioProcessor::applyDefaultPresetIfNeeded()
     if (hostStateRestored || presetManager == nullptr)
         return;
 
-    auto bump = [this] {
-        stateChangeCounter.fetch_add (1);
-        poller.requestRun();
-    };
-
     // The default preset, else the first factory preset, else the first preset
     // of all. A candidate that does not load is skipped rather than installed
     // under its name with the unchanged values as a clean baseline.
@@ -55,11 +50,11 @@ void BrashivoreAudioProcessor::applyDefaultPresetIfNeeded()
         if (! file.existsAsFile())
             continue;
 
-        suppressListenerUntilMs.store (juce::Time::getMillisecondCounter() + listenerWindowMs);
+        openListenerWindow (listenerWindowMs);
 
         if (! presetManager->loadPreset (file))
         {
-            suppressListenerUntilMs.store (0);
+            closeListenerWindow();
             continue;
         }
 
@@ -85,7 +80,7 @@ void BrashivoreAudioProcessor::applyDefaultPresetIfNeeded()
                 if (*slotKey != key)
                 {
                     *slotKey = key;
-                    bump();
+                    bumpStateCounter();
                 }
             }
         }
@@ -98,10 +93,10 @@ void BrashivoreAudioProcessor::applyDefaultPresetIfNeeded()
 
         for (auto* flag : { &dirtyA, &dirtyB })
             if (flag->exchange (false))
-                bump();
+                bumpStateCounter();
 
-        suppressListenerUntilMs.store (0);
-        bump();
+        closeListenerWindow();
+        bumpStateCounter();
         return;
     }
 }

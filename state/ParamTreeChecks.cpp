@@ -13,11 +13,20 @@ constexpr int maxExponentDigits = 4;
 
 bool isAsciiDigit (juce::juce_wchar c) noexcept { return c >= '0' && c <= '9'; }
 
-bool hasBase64Attribute (const juce::XmlElement& element)
+// "base64:" attributes are decoded by ValueTree::fromXml with an unchecked
+// size; a repeated attribute reads as its first copy but is written back as
+// its last.
+bool hasUnsafeAttribute (const juce::XmlElement& element)
 {
     for (int i = 0, n = element.getNumAttributes(); i < n; ++i)
-        if (element.getAttributeName (i).startsWith ("base64:"))
+    {
+        const auto name = element.getAttributeName (i);
+        if (name.startsWith ("base64:"))
             return true;
+        for (int k = 0; k < i; ++k)
+            if (element.getAttributeName (k) == name)
+                return true;
+    }
     return false;
 }
 } // namespace
@@ -33,8 +42,7 @@ bool checkParamXml (const juce::XmlElement& element, juce::AudioProcessorValueTr
 {
     if (! element.getTagName().equalsIgnoreCase (tree.state.getType().toString()))
         return false;
-    // ValueTree::fromXml decodes "base64:" attributes with an unchecked size.
-    if (hasBase64Attribute (element))
+    if (hasUnsafeAttribute (element))
         return false;
 
     ParamXmlCheckContext context { tree, legacyIds, {} };
@@ -50,7 +58,7 @@ bool visitParamXml (ParamXmlCheckContext& context, const juce::XmlElement& eleme
         return false;
     if (element.getNumChildElements() != 0)
         return false;
-    if (! element.hasAttribute ("id") || ! element.hasAttribute ("value") || hasBase64Attribute (element))
+    if (! element.hasAttribute ("id") || ! element.hasAttribute ("value") || hasUnsafeAttribute (element))
         return false;
 
     const auto id = element.getStringAttribute ("id");

@@ -31,7 +31,8 @@ struct ParamXmlCheckContext
 
 // The XML as it came: root tag "BRASHIVOREParams" (any case), only childless
 // "PARAM" children (any case) with a known "id" and a strict numeric "value",
-// repeated IDs only with equal values, no text, no "base64:" attributes.
+// repeated IDs only with equal values, no text, no "base64:" or repeated
+// attributes.
 bool checkParamXml (const juce::XmlElement& element, juce::AudioProcessorValueTreeState& tree, const juce::StringArray& legacyIds);
 
 // One child of the root; depth is the child's nesting level below the root (1).

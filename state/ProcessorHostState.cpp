@@ -127,9 +127,9 @@ void BrashivoreAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
         captureStateInto (live);
         {
             const juce::SpinLock::ScopedLockType snapshotLock (slotSnapshotLock);
-            (slotAActive ? slotStateA : slotStateB) = live;
-            snapshotA = slotStateA;
-            snapshotB = slotStateB;
+            assignBlock (slotAActive ? slotStateA : slotStateB, live);
+            assignBlock (snapshotA, slotStateA);
+            assignBlock (snapshotB, slotStateB);
         }
         root.createNewChildElement ("STATE_A")->addTextElement (snapshotA.toBase64Encoding());
         root.createNewChildElement ("STATE_B")->addTextElement (snapshotB.toBase64Encoding());
@@ -137,8 +137,8 @@ void BrashivoreAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
         juce::MemoryBlock baselineA, baselineB;
         {
             const juce::SpinLock::ScopedLockType infoLock (presetInfoLock);
-            baselineA = baselineBlobA;
-            baselineB = baselineBlobB;
+            assignBlock (baselineA, baselineBlobA);
+            assignBlock (baselineB, baselineBlobB);
         }
         root.createNewChildElement ("BASELINE_A")->addTextElement (baselineA.toBase64Encoding());
         root.createNewChildElement ("BASELINE_B")->addTextElement (baselineB.toBase64Encoding());
@@ -277,10 +277,18 @@ void BrashivoreAudioProcessor::setStateInformationUnguarded (const void* data, i
 
     const int requested = (legacyForm || xml->getBoolAttribute ("isStateA", true)) ? 0 : 1;
     const int active = records[requested].valid ? requested : 1 - requested;
+    auto copyRecord = [] (SlotRecord& to, const SlotRecord& from)
+    {
+        assignBlock (to.snapshot, from.snapshot);
+        assignBlock (to.baselineBlob, from.baselineBlob);
+        to.key = from.key;
+        to.mask = from.mask;
+        to.valid = from.valid;
+    };
     if (! records[0].valid)
-        records[0] = records[1];
+        copyRecord (records[0], records[1]);
     if (! records[1].valid)
-        records[1] = records[0];
+        copyRecord (records[1], records[0]);
 
     const auto* bypassRaw = rawParams[(size_t) ParamIds::idxBypass];
     const bool liveBypass = bypassRaw != nullptr && bypassRaw->load() > 0.5f;

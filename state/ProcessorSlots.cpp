@@ -188,9 +188,9 @@ void BrashivoreAudioProcessor::selectSlotA()
     {
         const juce::SpinLock::ScopedLockType snapshotLock (slotSnapshotLock);
         if (slotStateA.isEmpty())
-            slotStateA = liveValues;
+            assignBlock (slotStateA, liveValues);
         slotStateB.swapWith (liveValues);
-        target = slotStateA;
+        assignBlock (target, slotStateA);
     }
     applySlotValues (target);
 
@@ -211,9 +211,9 @@ void BrashivoreAudioProcessor::selectSlotB()
     {
         const juce::SpinLock::ScopedLockType snapshotLock (slotSnapshotLock);
         if (slotStateB.isEmpty())
-            slotStateB = liveValues;
+            assignBlock (slotStateB, liveValues);
         slotStateA.swapWith (liveValues);
-        target = slotStateB;
+        assignBlock (target, slotStateB);
     }
     applySlotValues (target);
 
@@ -247,7 +247,7 @@ bool BrashivoreAudioProcessor::getSlotStateBlob (int slot, juce::MemoryBlock& ou
 
     {
         const juce::SpinLock::ScopedLockType snapshotLock (slotSnapshotLock);
-        out = slotMembers (*this, slot).snapshot;
+        assignBlock (out, slotMembers (*this, slot).snapshot);
     }
     return isValidStateBlob (out.getData(), out.getSize());
 }
@@ -275,7 +275,7 @@ bool BrashivoreAudioProcessor::restoreSlotFromBlob (int slot, const juce::Memory
 
     {
         const juce::SpinLock::ScopedLockType snapshotLock (slotSnapshotLock);
-        slotMembers (*this, slot).snapshot = stored;
+        assignBlock (slotMembers (*this, slot).snapshot, stored);
     }
     bumpStateCounter();
 
@@ -350,7 +350,7 @@ void BrashivoreAudioProcessor::setSlotPresetAndBaseline (int slot, const juce::S
         blob = BaselineBlob::writeFromList (values);
     {
         const juce::SpinLock::ScopedLockType infoLock (presetInfoLock);
-        s.baselineBlob = blob;
+        assignBlock (s.baselineBlob, blob);
     }
     readBaselineBlob (slot, blob);
     bumpStateCounter();

@@ -110,6 +110,12 @@ private:
     int depth = 0;
     int elements = 0;
 
+    struct NameSpan
+    {
+        size_t start, length;
+    };
+    NameSpan attributeNames[maxAttributesPerElement] {};
+
     size_t remaining() const noexcept { return n - pos; }
 
     bool skipPast (const char* terminator) noexcept
@@ -171,6 +177,11 @@ private:
 
         if (m[1] == '?')
         {
+            // Inside an element JUCE skips a processing instruction while looking
+            // for the next tag, then rewinds to before it when text follows, and
+            // loops for ever. Only the prolog may hold them.
+            if (depth > 0)
+                return false;
             pos += 2;
             return skipPast ("?>");
         }
@@ -243,9 +254,16 @@ private:
             const auto nameStart = pos;
             if (! readName())
                 return false;
+            const auto nameLength = pos - nameStart;
             // ValueTree::fromXml would decode these without any bound.
-            if (pos - nameStart >= 7 && std::memcmp (p + nameStart, "base64:", 7) == 0)
+            if (nameLength >= 7 && std::memcmp (p + nameStart, "base64:", 7) == 0)
                 return false;
+            // A repeated attribute reads as its first copy but is written back
+            // as its last, so the same text would mean two different things.
+            for (int k = 0; k < attributes; ++k)
+                if (attributeNames[k].length == nameLength && std::memcmp (p + attributeNames[k].start, p + nameStart, nameLength) == 0)
+                    return false;
+            attributeNames[attributes] = { nameStart, nameLength };
             skipSpace();
             if (pos >= n || p[pos] != '=')
                 return false;
@@ -426,8 +444,14 @@ bool hasUnsafeTreeContent (const juce::XmlElement& element)
     if (numAttributes > maxAttributesPerElement)
         return true;
     for (int i = 0; i < numAttributes; ++i)
-        if (element.getAttributeName (i).startsWith ("base64:"))
+    {
+        const auto name = element.getAttributeName (i);
+        if (name.startsWith ("base64:"))
             return true;
+        for (int k = 0; k < i; ++k)
+            if (element.getAttributeName (k) == name)
+                return true;
+    }
     for (auto* child : element.getChildIterator())
         if (hasUnsafeTreeContent (*child))
             return true;

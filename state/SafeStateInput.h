@@ -21,8 +21,9 @@ constexpr int maxXmlDepth = 32;
 constexpr size_t maxDecodedBlockBytes = 1u << 20;
 constexpr juce::int64 maxPresetFileBytes = 1 << 20;
 
-// True when the text is small enough, has no DOCTYPE or ENTITY declaration and
-// does not nest elements deeper than maxXmlDepth.
+// True when the text is small enough, valid UTF-8, has no DOCTYPE or ENTITY
+// declaration, no "base64:" or repeated attribute, no entity beyond the
+// predefined and numeric ones, and does not nest deeper than maxXmlDepth.
 bool isAcceptableXmlText (const char* utf8, size_t numBytes);
 bool isAcceptableXmlText (const juce::String& text);
 
@@ -44,8 +45,9 @@ std::unique_ptr<juce::XmlElement> xmlFromBinary (const void* data, size_t numByt
 bool decodeBase64Block (const juce::String& text, juce::MemoryBlock& out);
 
 // True when the element or any element below it has an attribute whose name
-// starts with "base64:" (ValueTree::fromXml would decode it without bounds)
-// or contains a text element (a ValueTree cannot hold one).
+// starts with "base64:" (ValueTree::fromXml would decode it without bounds),
+// repeats an attribute name, or contains a text element (a ValueTree cannot
+// hold one).
 bool hasUnsafeTreeContent (const juce::XmlElement& element);
 
 // ValueTree::fromXml for untrusted XML: an invalid tree when hasUnsafeTreeContent.

@@ -25,3 +25,15 @@ inline SlotMembers slotMembers (BrashivoreAudioProcessor& p, int slot) noexcept
 
 // Every tracked parameter has one bit; anything above is noise from outside.
 constexpr uint32_t trackedMaskBits = (1u << BrashivoreAudioProcessor::numTracked) - 1u;
+
+// MemoryBlock's assignment hands null pointers to memcpy when the source is
+// empty, which is undefined behaviour; an empty source just empties the target.
+inline void assignBlock (juce::MemoryBlock& destination, const juce::MemoryBlock& source)
+{
+    if (&destination == &source)
+        return;
+    if (source.isEmpty())
+        destination.reset();
+    else
+        destination = source;
+}
