@@ -116,8 +116,8 @@ public:
     juce::SpinLock slotSnapshotLock;
     std::atomic<bool> isStateA { true };
     bool slotsInitialised = false;
-    bool uiAdvPanelOpen = false;
-    int shortcutsFlags = 1;
+    std::atomic<bool> uiAdvPanelOpen { false }; // written by a host restore, read by the editor
+    std::atomic<int> shortcutsFlags { 1 };
 
     std::unique_ptr<PresetManager> presetManager;
 

@@ -43,8 +43,8 @@ TEST (ProcessorHostOps, FixedAnswersAndFreshState)
     EXPECT_FALSE (proc.dirtyA.load() || proc.dirtyB.load());
     EXPECT_EQ (proc.dirtyMaskA.load() | proc.dirtyMaskB.load(), 0u);
     EXPECT_TRUE (proc.presetKeyA.isEmpty() && proc.presetKeyB.isEmpty());
-    EXPECT_EQ (proc.shortcutsFlags, 1);
-    EXPECT_FALSE (proc.uiAdvPanelOpen);
+    EXPECT_EQ (proc.shortcutsFlags.load(), 1);
+    EXPECT_FALSE (proc.uiAdvPanelOpen.load());
     EXPECT_EQ (proc.peakDbL.load(), -100.0f);
     EXPECT_EQ (proc.peakDbR.load(), -100.0f);
     EXPECT_EQ (proc.grDbL.load(), 0.0f);
