@@ -3,6 +3,7 @@
 #include "engine/CeilingLimiter.h"
 #include "engine/SafetyLimiter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -12,6 +13,7 @@ namespace
 constexpr double benchRate = 48000.0;
 constexpr int blockSize = 512;
 constexpr int numBlocks = 4000; // about 43 s of stereo audio per case
+constexpr int runs = 3;
 
 // Noise with a slow swell, so a fair share of blocks cross the ceiling.
 void fillSignal (std::vector<float>& left, std::vector<float>& right, std::mt19937& rng, int block)
@@ -39,18 +41,24 @@ void timeBlocks (const char* what, Body&& body)
         signal.push_back (left);
         signal.push_back (right);
     }
-    double seconds = 0.0;
-    for (int b = 0; b < numBlocks; ++b)
+    // Best of several runs: other loads on the machine only ever add time.
+    double best = 0.0;
+    for (int run = 0; run < runs; ++run)
     {
-        const auto& l = signal[(size_t) (2 * (b % distinct))];
-        const auto& r = signal[(size_t) (2 * (b % distinct) + 1)];
-        std::copy (l.begin(), l.end(), left.begin());
-        std::copy (r.begin(), r.end(), right.begin());
-        const auto start = bench::Clock::now();
-        body (left.data(), right.data());
-        seconds += bench::secondsSince (start);
+        double seconds = 0.0;
+        for (int b = 0; b < numBlocks; ++b)
+        {
+            const auto& l = signal[(size_t) (2 * (b % distinct))];
+            const auto& r = signal[(size_t) (2 * (b % distinct) + 1)];
+            std::copy (l.begin(), l.end(), left.begin());
+            std::copy (r.begin(), r.end(), right.begin());
+            const auto start = bench::Clock::now();
+            body (left.data(), right.data());
+            seconds += bench::secondsSince (start);
+        }
+        best = run == 0 ? seconds : std::min (best, seconds);
     }
-    bench::report (what, seconds * 1.0e9 / ((double) numBlocks * blockSize), "ns/stereo frame");
+    bench::report (what, best * 1.0e9 / ((double) numBlocks * blockSize), "ns/stereo frame");
 }
 } // namespace
 

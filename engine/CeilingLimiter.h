@@ -19,6 +19,8 @@ public:
     // The peak estimate describes the sample 12 steps back; a follower window of
     // lookaheadLength - 11 therefore covers it until it leaves the ring.
     static constexpr int followerWindowOffset = TruePeakEstimator::estimateDelay - 1;
+    // process() runs its stages over chunks of this many samples.
+    static constexpr int blockChunk = 64;
 
     struct Output
     {
@@ -63,6 +65,8 @@ private:
 
     static float requiredGain (float peak, float ceiling) noexcept;
     void countClamp() noexcept;
+    // The safety clamp at the output (counted when it acts).
+    float limitToCeiling (float x, float ceiling) noexcept;
 
     std::vector<Record> ring;
     int writePos = 0;

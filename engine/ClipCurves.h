@@ -47,7 +47,14 @@ public:
 
     static int clampMode (int mode) noexcept { return mode < 0 ? 0 : (mode > 9 ? 9 : mode); }
     static float clampUnit (float v) noexcept { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; } // NaN -> 0
-    static float clampSym (float v, float limit) noexcept { return v < -limit ? -limit : (v > limit ? limit : v); }
+    // v held to -limit..limit (limit >= 0); NaN passes. Written as a max and a
+    // min in this operand order, which compile to branch-free instructions.
+    static float clampSym (float v, float limit) noexcept
+    {
+        const float low = -limit;
+        const float raised = low > v ? low : v;
+        return limit < raised ? limit : raised;
+    }
 
     // Raises a per-sample coefficient tuned at 44.1 kHz to the given rate.
     static float rateCorrected (float coefficient, float rate) noexcept;

@@ -1,7 +1,10 @@
 #include "engine/ClipperStage.h"
 
+#include "engine/Float4.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -258,56 +261,54 @@ template <int Mode>
 void ClipperStage::runBlock (const BlockSetup& b) noexcept
 {
     static_assert ((maxSlewSpacing & (maxSlewSpacing - 1)) == 0, "the slew ring wraps with a mask");
-    Channel& left = chans[0];
-    Channel& right = chans[1];
-    const bool stereo = b.right != nullptr;
-    const ClipEngineParams p = params;
-    const float attack = attackCoeff;
-    const float release = releaseCoeff;
-    const int slewBack = b.slewN;
+    // Only these curves read the slew; for the others it is kept up to date
+    // (history and last value) without computing it for every sample.
+    constexpr bool curveReadsSlew = Mode == ClipCurves::fet || Mode == ClipCurves::console;
 
-    const auto follow = [attack, release] (Channel& ch, float q) noexcept {
-        const float a = ch.envelope < q ? attack : release;
-        ch.envelope = a * ch.envelope + (1.0f - a) * q;
-    };
-    const auto slewOf = [slewBack, &b] (Channel& ch, float x) noexcept {
-        const float previous = ch.slewHistory[(size_t) ((ch.slewWrite - slewBack) & (maxSlewSpacing - 1))];
-        ch.slewHistory[(size_t) ch.slewWrite] = x;
-        ch.slewWrite = (ch.slewWrite + 1) & (maxSlewSpacing - 1);
-        return std::fabs (x - previous) * b.slewR;
-    };
-    const auto shape = [this, &p, &b] (Channel& ch, int channel, const ClipCurves::Coefficients& coeffs, float x,
-                                       float c, float d, float slew, float comp) noexcept {
-        const float xn = ClipCurves::clampSym (x / c, maxNormalisedInput);
-        const float shaped = curves.shapeWithCoefficients<Mode> (coeffs, channel, p, xn, d, ch.envelope, slew, comp, *this);
-        const float y = ClipCurves::clampSym (shaped, 1.0f);
-        const float level = std::fabs (xn);
-        if (level > 1.0f)
-        {
-            const float a = std::fabs (shaped) > 1.0f ? 1.0f : std::fabs (y) + 1.0e-9f;
-            const float ratio = a / (level + 1.0e-9f);
-            ch.minRatio = ratio < ch.minRatio ? ratio : ch.minRatio;
-        }
-        float out = y * c;
-        if (b.postLowCutOn)
-            out = (float) ch.postLowCut.process (out);
-        return ClipCurves::clampSym (out, c);
-    };
+    const bool stereo = b.right != nullptr;
+    const int numUsed = stereo ? 2 : 1;
+    const ClipEngineParams p = params;
+    const int factor = b.factor;
 
     // Drive-dependent coefficients and the loudness compensation are looked up
-    // for a run of host samples before the sample loop: they depend on nothing
+    // for a run of host samples before the sample loops: they depend on nothing
     // but the drive, so a sweeping drive costs independent calls that overlap
     // instead of stalls inside the filter recursions.
+    // A drive equal to the previous sample's gives the same coefficients and
+    // compensation, so each distinct set is stored once and indexed.
     std::array<ClipCurves::Coefficients, coefficientRun> runCoeffs;
-    std::array<float, coefficientRun> runDrive;
+    std::array<int, coefficientRun> runIndex;
+    std::array<float, coefficientRun> runDrive, runCeiling;
+
+    // Per clip-rate sample of one piece: the input as the curve sees it, the
+    // level detector and the slew. A piece covers whole host samples unless
+    // one host sample alone holds more clip-rate samples than fit.
+    Scratch& s = scratch;
+    const int hostPerPiece = std::max (1, std::min (coefficientRun, scratchLength / factor));
 
     for (int runStart = 0; runStart < b.hostLength; runStart += coefficientRun)
     {
         const int runLength = std::min (coefficientRun, b.hostLength - runStart);
+        bool runSilent = true;
+        int distinct = 0;
         for (int k = 0; k < runLength; ++k)
         {
             const int i = runStart + k;
             const float d = ClipCurves::clampUnit (b.drive[i]);
+            runDrive[(size_t) k] = d;
+
+            float c = b.ceiling[i];
+            if (! std::isfinite (c))
+                c = 1.0f;
+            runCeiling[(size_t) k] = c > minCeiling ? c : minCeiling;
+
+            if (k > 0 && d == runDrive[(size_t) k - 1])
+            {
+                runIndex[(size_t) k] = runIndex[(size_t) k - 1];
+                b.compensation[i] = compValue;
+                continue;
+            }
+
             const ClipCurves::Coefficients& coeffs = curves.updateCoefficients (Mode, d, p.driveOn, b.rate);
             if (! compValid || d != compDrive || p.trim != compTrim || p.driveOn != compDriveOn)
             {
@@ -319,81 +320,292 @@ void ClipperStage::runBlock (const BlockSetup& b) noexcept
                 compDriveOn = p.driveOn;
             }
             b.compensation[i] = compValue;
-            runCoeffs[(size_t) k] = coeffs;
-            runDrive[(size_t) k] = d;
+            runCoeffs[(size_t) distinct] = coeffs;
+            runIndex[(size_t) k] = distinct++;
+            runSilent = runSilent && isSilent (coeffs);
         }
 
-        for (int k = 0; k < runLength; ++k)
+        for (int pieceHost = 0; pieceHost < runLength; pieceHost += hostPerPiece)
         {
-            const int i = runStart + k;
-            float c = b.ceiling[i];
-            if (! std::isfinite (c))
-                c = 1.0f;
-            c = c > minCeiling ? c : minCeiling;
-            const float d = runDrive[(size_t) k];
-            const ClipCurves::Coefficients& coeffs = runCoeffs[(size_t) k];
-            const float comp = b.compensation[i];
-            if (i > 0 && i % emphasisInterval == 0)
-                designModeEmphasis (Mode, ClipCurves::emphasisAmount (d), b.rate);
-
-            const int start = i * b.factor;
-            for (int j = start; j < start + b.factor; ++j)
+            const int hostCount = std::min (hostPerPiece, runLength - pieceHost);
+            const int hostFirst = runStart + pieceHost;
+            const int total = hostCount * factor;
+            for (int pieceStart = 0; pieceStart < total; pieceStart += scratchLength)
             {
-                // Non-finite input is taken as silence so it never reaches a filter state.
-                float xL = b.left[j];
-                if (! std::isfinite (xL))
-                    xL = 0.0f;
-                float xR = 0.0f;
-                if (stereo)
+                const int j0 = hostFirst * factor + pieceStart;
+                const int m = std::min (scratchLength, total - pieceStart);
+
+                detectPiece<curveReadsSlew> (b, j0, m);
+
+                if (runSilent && ! b.postLowCutOn && ! modeFilterHeard (numUsed))
                 {
-                    xR = b.right[j];
-                    if (! std::isfinite (xR))
-                        xR = 0.0f;
+                    shapeSilentPiece (b, j0, m, runStart, runCeiling.data());
+                    continue;
                 }
 
-                if (b.preLowCutOn)
+                int i = j0 / factor;
+                int sub = j0 - i * factor;
+                for (int k = 0; k < m; ++k)
                 {
-                    xL = (float) left.preLowCut.process (xL);
+                    const int local = i - runStart;
+                    const float c = runCeiling[(size_t) local];
+                    const float d = runDrive[(size_t) local];
+                    const ClipCurves::Coefficients& coeffs = runCoeffs[(size_t) runIndex[(size_t) local]];
+                    if (sub == 0 && i > 0 && i % emphasisInterval == 0)
+                        designModeEmphasis (Mode, ClipCurves::emphasisAmount (d), b.rate);
+                    const float comp = b.compensation[i];
+                    const int j = j0 + k;
+
+                    const float slewL = curveReadsSlew ? s.slew[0][k] : 0.0f;
+                    b.left[j] = shapeSample<Mode> (0, coeffs, s.input[0][k], c, d, s.envelope[0][k], slewL, comp,
+                                                   p, b.postLowCutOn);
                     if (stereo)
-                        xR = (float) right.preLowCut.process (xR);
-                }
-
-                float slewL, slewR = 0.0f;
-                if (stereo)
-                {
-                    if (b.linked)
                     {
-                        const float q = (float) std::sqrt (((double) xL * xL + (double) xR * xR) * 0.5);
-                        follow (left, q);
-                        follow (right, q);
+                        const float slewR = curveReadsSlew ? s.slew[1][k] : 0.0f;
+                        b.right[j] = shapeSample<Mode> (1, coeffs, s.input[1][k], c, d, s.envelope[1][k], slewR, comp,
+                                                        p, b.postLowCutOn);
                     }
-                    else
+
+                    if (crossfading && --crossfadeRemaining <= 0)
+                        finishCrossfade();
+                    if (++sub == factor)
                     {
-                        follow (left, std::fabs (xL));
-                        follow (right, std::fabs (xR));
+                        sub = 0;
+                        ++i;
                     }
-                    slewL = slewOf (left, xL);
-                    slewR = slewOf (right, xR);
-                    if (b.linked)
-                        slewL = slewR = std::max (slewL, slewR);
-                    right.lastSlew = slewR;
                 }
-                else
-                {
-                    follow (left, std::fabs (xL));
-                    slewL = slewOf (left, xL);
-                }
-                left.lastSlew = slewL;
-
-                b.left[j] = shape (left, 0, coeffs, xL, c, d, slewL, comp);
-                if (stereo)
-                    b.right[j] = shape (right, 1, coeffs, xR, c, d, slewR, comp);
-
-                if (crossfading && --crossfadeRemaining <= 0)
-                    finishCrossfade();
             }
         }
     }
+}
+
+template <bool ComputeSlew>
+void ClipperStage::detectPiece (const BlockSetup& b, int j0, int m) noexcept
+{
+    Scratch& s = scratch;
+    const bool stereo = b.right != nullptr;
+    const int numUsed = stereo ? 2 : 1;
+    float* const in[maxChannels] = { b.left + j0, stereo ? b.right + j0 : nullptr };
+
+    // Non-finite input is taken as silence so it never reaches a filter state.
+    for (int ch = 0; ch < numUsed; ++ch)
+    {
+        const float* x = in[ch];
+        float* out = s.input[ch];
+        for (int k = 0; k < m; ++k)
+            out[k] = std::isfinite (x[k]) ? x[k] : 0.0f;
+        if (b.preLowCutOn)
+        {
+            Biquad& f = chans[(size_t) ch].preLowCut;
+            for (int k = 0; k < m; ++k)
+                out[k] = (float) f.process (out[k]);
+        }
+    }
+
+    // Level detector: rises with the attack, falls with the release.
+    const float attack = attackCoeff, release = releaseCoeff;
+    const float attackRest = 1.0f - attack, releaseRest = 1.0f - release;
+    const auto follow = [&] (float& envelope, const float* level, float* out) noexcept
+    {
+        float e = envelope;
+        for (int k = 0; k < m; ++k)
+        {
+            const float q = level[k];
+            const bool rising = e < q;
+            e = (rising ? attack : release) * e + (rising ? attackRest : releaseRest) * q;
+            out[k] = e;
+        }
+        envelope = e;
+    };
+
+    Channel& left = chans[0];
+    Channel& right = chans[1];
+    if (stereo && b.linked)
+    {
+        // Both channels follow the same level; when their envelopes already
+        // agree they stay equal, so one recursion serves both.
+        float* level = s.slew[1]; // free until the slew is computed below
+        const float* xl = s.input[0];
+        const float* xr = s.input[1];
+        for (int k = 0; k < m; ++k)
+            level[k] = (float) std::sqrt (((double) xl[k] * xl[k] + (double) xr[k] * xr[k]) * 0.5);
+        if (std::memcmp (&left.envelope, &right.envelope, sizeof (float)) == 0)
+        {
+            follow (left.envelope, level, s.envelope[0]);
+            right.envelope = left.envelope;
+            std::copy_n (s.envelope[0], m, s.envelope[1]);
+        }
+        else
+        {
+            follow (left.envelope, level, s.envelope[0]);
+            follow (right.envelope, level, s.envelope[1]);
+        }
+    }
+    else
+    {
+        for (int ch = 0; ch < numUsed; ++ch)
+        {
+            float* level = s.slew[ch]; // free until the slew is computed below
+            for (int k = 0; k < m; ++k)
+                level[k] = std::fabs (s.input[ch][k]);
+            follow (chans[(size_t) ch].envelope, level, s.envelope[ch]);
+        }
+    }
+
+    // Slew against the sample slewN steps back, in the scale of 44.1 kHz.
+    const int back = b.slewN;
+    const float scale = b.slewR;
+    if constexpr (ComputeSlew)
+    {
+        for (int ch = 0; ch < numUsed; ++ch)
+        {
+            Channel& c = chans[(size_t) ch];
+            for (int k = 0; k < m; ++k)
+            {
+                const float x = s.input[ch][k];
+                const float previous = c.slewHistory[(size_t) ((c.slewWrite - back) & (maxSlewSpacing - 1))];
+                c.slewHistory[(size_t) c.slewWrite] = x;
+                c.slewWrite = (c.slewWrite + 1) & (maxSlewSpacing - 1);
+                s.slew[ch][k] = std::fabs (x - previous) * scale;
+            }
+        }
+        if (stereo && b.linked)
+            for (int k = 0; k < m; ++k)
+                s.slew[0][k] = s.slew[1][k] = std::max (s.slew[0][k], s.slew[1][k]);
+        left.lastSlew = s.slew[0][m - 1];
+        if (stereo)
+            right.lastSlew = s.slew[1][m - 1];
+    }
+    else
+    {
+        // Only the last sample's slew is kept, and the history ring.
+        float last[maxChannels] = { 0.0f, 0.0f };
+        for (int ch = 0; ch < numUsed; ++ch)
+        {
+            Channel& c = chans[(size_t) ch];
+            const float* x = s.input[ch];
+            const int before = m - 1 - back; // the sample the last one is measured against
+            const float previous = before >= 0
+                                       ? x[before]
+                                       : c.slewHistory[(size_t) ((c.slewWrite + m - 1 - back) & (maxSlewSpacing - 1))];
+            last[ch] = std::fabs (x[m - 1] - previous) * scale;
+            for (int k = std::max (0, m - maxSlewSpacing); k < m; ++k)
+                c.slewHistory[(size_t) ((c.slewWrite + k) & (maxSlewSpacing - 1))] = x[k];
+            c.slewWrite = (c.slewWrite + m) & (maxSlewSpacing - 1);
+        }
+        if (stereo && b.linked)
+            last[0] = last[1] = std::max (last[0], last[1]);
+        left.lastSlew = last[0];
+        if (stereo)
+            right.lastSlew = last[1];
+    }
+}
+
+bool ClipperStage::modeFilterHeard (int numUsed) const noexcept
+{
+    if (crossfading)
+        return true;
+    for (int ch = 0; ch < numUsed; ++ch)
+        if (chans[(size_t) ch].wet.remaining != 0 || chans[(size_t) ch].wet.current != 0.0f)
+            return true;
+    return false;
+}
+
+void ClipperStage::shapeSilentPiece (const BlockSetup& b, int j0, int m, int runStart, const float* runCeiling) noexcept
+{
+    // No curve and no filter is heard: each sample is the input normalised to
+    // the ceiling, held within it, and scaled back. The emphasis designs still
+    // follow the drive as the sample loop would have asked for them.
+    const int factor = b.factor;
+    Scratch& s = scratch;
+    const int firstHost = (j0 + factor - 1) / factor; // the first host sample starting in this piece
+    const int firstRedesign = std::max (emphasisInterval, (firstHost + emphasisInterval - 1) / emphasisInterval * emphasisInterval);
+    for (int i = firstRedesign; i * factor < j0 + m; i += emphasisInterval)
+        designModeEmphasis (clipMode, ClipCurves::emphasisAmount (ClipCurves::clampUnit (b.drive[i])), b.rate);
+
+    // The ceiling of each clip-rate sample.
+    float* ceilings = s.ceiling;
+    if (factor == 1)
+    {
+        std::copy_n (runCeiling + (j0 - runStart), m, ceilings);
+    }
+    else
+    {
+        int i = j0 / factor;
+        int sub = j0 - i * factor;
+        for (int k = 0; k < m; ++i, sub = 0)
+        {
+            const int count = std::min (factor - sub, m - k);
+            std::fill_n (ceilings + k, count, runCeiling[i - runStart]);
+            k += count;
+        }
+    }
+
+    const Float4 one = Float4::broadcast (1.0f), minusOne = Float4::broadcast (-1.0f);
+    const Float4 inputLimit = Float4::broadcast (maxNormalisedInput), inputFloor = Float4::broadcast (-maxNormalisedInput);
+    const Float4 tiny = Float4::broadcast (1.0e-9f);
+    const auto clampTo = [] (Float4 v, Float4 low, Float4 high) noexcept
+    { return select (v < low, low, select (v > high, high, v)); };
+
+    const bool stereo = b.right != nullptr;
+    for (int ch = 0; ch < (stereo ? 2 : 1); ++ch)
+    {
+        const float* x = s.input[ch];
+        float* out = (ch == 0 ? b.left : b.right) + j0;
+        Channel& chan = chans[(size_t) ch];
+        Float4 minRatio = Float4::broadcast (chan.minRatio);
+        int k = 0;
+        for (; k + 4 <= m; k += 4)
+        {
+            const Float4 c = Float4::load (ceilings + k);
+            const Float4 xn = clampTo (Float4::load (x + k) / c, inputFloor, inputLimit);
+            const Float4 y = clampTo (xn, minusOne, one); // the curve's output, held to +-1 twice
+            const Float4 level = abs (xn);
+            const Float4 ratio = (abs (y) + tiny) / (level + tiny);
+            minRatio = select (level > one, min (minRatio, ratio), minRatio);
+            const Float4 scaled = y * c;
+            clampTo (scaled, Float4::broadcast (0.0f) - c, c).store (out + k);
+        }
+        float lowest = minRatio.lane (0);
+        for (int lane = 1; lane < 4; ++lane)
+            lowest = std::min (lowest, minRatio.lane (lane));
+        chan.minRatio = lowest;
+        for (; k < m; ++k)
+        {
+            const float c = ceilings[k];
+            const float xn = ClipCurves::clampSym (x[k] / c, maxNormalisedInput);
+            const float y = ClipCurves::clampSym (xn, 1.0f);
+            const float level = std::fabs (xn);
+            if (level > 1.0f)
+            {
+                const float ratio = (std::fabs (y) + 1.0e-9f) / (level + 1.0e-9f);
+                chan.minRatio = ratio < chan.minRatio ? ratio : chan.minRatio;
+            }
+            out[k] = ClipCurves::clampSym (y * c, c);
+        }
+    }
+}
+
+template <int Mode>
+float ClipperStage::shapeSample (int channel, const ClipCurves::Coefficients& coeffs, float x, float c, float d,
+                                 float envelope, float slew, float comp, const ClipEngineParams& p,
+                                 bool postLowCutOn) noexcept
+{
+    Channel& ch = chans[(size_t) channel];
+    const float xn = ClipCurves::clampSym (x / c, maxNormalisedInput);
+    const float shaped = curves.shapeWithCoefficients<Mode> (coeffs, channel, p, xn, d, envelope, slew, comp, *this);
+    const float y = ClipCurves::clampSym (shaped, 1.0f);
+    const float level = std::fabs (xn);
+    if (level > 1.0f)
+    {
+        const float a = std::fabs (shaped) > 1.0f ? 1.0f : std::fabs (y) + 1.0e-9f;
+        const float ratio = a / (level + 1.0e-9f);
+        ch.minRatio = ratio < ch.minRatio ? ratio : ch.minRatio;
+    }
+    float out = y * c;
+    if (postLowCutOn)
+        out = (float) ch.postLowCut.process (out);
+    return ClipCurves::clampSym (out, c);
 }
 
 void ClipperStage::process (float* const* channels, int numChannels, int factor, int hostLength, float clipRate,

@@ -180,12 +180,39 @@ private:
 
     template <int Mode>
     void runBlock (const BlockSetup& b) noexcept;
+    // Input clean-up, pre low cut, level detector and slew of clip-rate
+    // samples j0 .. j0 + m - 1 into the scratch arrays.
+    template <bool ComputeSlew>
+    void detectPiece (const BlockSetup& b, int j0, int m) noexcept;
+    // The same samples when no curve and no filter is heard (drive silent,
+    // mode high-pass at zero wet, no post low cut).
+    void shapeSilentPiece (const BlockSetup& b, int j0, int m, int runStart, const float* runCeiling) noexcept;
+    // One sample through the curve and the filters around it, back at the ceiling.
+    template <int Mode>
+    float shapeSample (int channel, const ClipCurves::Coefficients& coeffs, float x, float c, float d, float envelope,
+                       float slew, float comp, const ClipEngineParams& p, bool postLowCutOn) noexcept;
+    bool modeFilterHeard (int numUsed) const noexcept;
+    static bool isSilent (const ClipCurves::Coefficients& c) noexcept
+    {
+        return c.wet <= ClipCurves::silentDrive && c.intensity <= ClipCurves::silentDrive;
+    }
 
     void designLowCuts (float pre, float post, float rate) noexcept;
     void clearDetector() noexcept;
     void handleModeChange (float rate) noexcept;
     void clearHighPassSet (int set) noexcept;
     void finishCrossfade() noexcept;
+
+    // Clip-rate values of the piece being worked on.
+    static constexpr int scratchLength = 256;
+    struct Scratch
+    {
+        float input[maxChannels][scratchLength];
+        float envelope[maxChannels][scratchLength];
+        float slew[maxChannels][scratchLength];
+        float ceiling[scratchLength];
+    };
+    Scratch scratch {};
 
     std::array<Channel, maxChannels> chans;
     ClipCurves curves;

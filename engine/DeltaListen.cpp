@@ -35,6 +35,35 @@ void DeltaListen::process (float* const* out, const float* const* dry, int numCh
     const int channels = std::min (std::max (numChannels, 0), maxChannels);
     const int delay = std::min (maxDelay, std::max (0, alignDelay));
 
+    bool complete = dry != nullptr;
+    for (int ch = 0; ch < channels && complete; ++ch)
+        complete = dry[ch] != nullptr && out[ch] != nullptr;
+    if (! deltaSmoother.isRamping() && complete)
+    {
+        // A steady amount: 0 leaves the output alone (the dry signal only
+        // feeds the delay lines), anything above subtracts it sample by sample.
+        const float v = deltaSmoother.current;
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            auto& line = deltaDryDelay[(std::size_t) ch];
+            if (! (v > 0.0f))
+            {
+                line.processBlock (dry[ch], nullptr, n, delay);
+                continue;
+            }
+            float delayed[chunkLength];
+            for (int offset = 0; offset < n; offset += chunkLength)
+            {
+                const int length = std::min (chunkLength, n - offset);
+                line.processBlock (dry[ch] + offset, delayed, length, delay);
+                float* o = out[ch] + offset;
+                for (int i = 0; i < length; ++i)
+                    o[i] -= v * delayed[i];
+            }
+        }
+        return;
+    }
+
     for (int i = 0; i < n; ++i)
     {
         const float v = deltaSmoother.advance();

@@ -31,6 +31,8 @@ public:
     const LinearSmoother& getSmoother() const noexcept { return deltaSmoother; }
 
 private:
+    static constexpr int chunkLength = 256; // delayed dry samples computed at a time
+
     LinearSmoother deltaSmoother;
     std::array<WholeSampleDelay, maxChannels> deltaDryDelay;
     int maxDelay = 0;

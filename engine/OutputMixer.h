@@ -31,6 +31,9 @@ public:
                   LinearSmoother& bypassMix, const float* switchGains, float& peakL, float& peakR) noexcept;
 
 private:
+    // The fully processed case of one channel: sanitise, switch gain, peak.
+    static bool applySwitchGain (float* out, const float* gains, int n, float& peak) noexcept;
+
     std::array<WholeSampleDelay, maxChannels> mixDryDelay;
     int maxDelay = 0;
 };

@@ -98,12 +98,18 @@ void BrashivoreAudioProcessor::recordBypassHistory (const juce::AudioBuffer<floa
     {
         auto* ring = bypassRing.getWritePointer (ch);
         const float* in = ch < sourceChannels ? buffer.getReadPointer (ch) : nullptr;
-        int pos = bypassWritePos;
-        for (int i = 0; i < numSamples; ++i)
+        // Only the last `length` samples stay in the ring.
+        const int first = juce::jmax (0, numSamples - length);
+        int pos = (int) ((bypassWritePos + (int64_t) first) % length);
+        for (int i = first; i < numSamples;)
         {
-            ring[pos] = in != nullptr ? in[i] : 0.0f;
-            if (++pos == length)
-                pos = 0;
+            const int run = juce::jmin (numSamples - i, length - pos);
+            if (in != nullptr)
+                std::copy_n (in + i, run, ring + pos);
+            else
+                std::fill_n (ring + pos, run, 0.0f);
+            i += run;
+            pos = (pos + run == length) ? 0 : pos + run;
         }
     }
     bypassWritePos = (int) ((bypassWritePos + (int64_t) numSamples) % length);
@@ -282,6 +288,77 @@ void BrashivoreAudioProcessor::runFrontChain (juce::AudioBuffer<float>& buffer) 
     float* right = stereo ? buffer.getWritePointer (1) : nullptr;
 
     updateFilterCutoffs (false);
+
+    bool ramping = false;
+    for (const auto* s : { &c.inputGain, &c.midGain, &c.sideGain, &c.msPost, &c.hpfOn, &c.lpfOn, &c.hpfFreq, &c.lpfFreq,
+                           &c.ceiling, &c.drive, &c.outputGain })
+        ramping = ramping || s->isRamping();
+
+    using FilterType = juce::dsp::StateVariableTPTFilterType;
+    bool usualTypes = true;
+    for (int ch = 0; ch < 2; ++ch)
+        usualTypes = usualTypes && c.highPass[(size_t) ch].getType() == FilterType::highpass
+                     && c.lowPass[(size_t) ch].getType() == FilterType::lowpass;
+
+    if (! ramping && usualTypes)
+    {
+        // Every smoother holds its value for the whole block: the value arrays
+        // are plain fills and the sample loop keeps only the signal path.
+        const float inGain = c.inputGain.current;
+        const float mid = c.midGain.current;
+        const float side = c.sideGain.current;
+        const float weight = stereo ? c.msPost.current : 0.0f;
+        const float hpOn = c.hpfOn.current;
+        const float lpOn = c.lpfOn.current;
+        std::fill_n (c.ceilingArr.data(), n, juce::jmax (c.ceiling.current, 1.0e-7f));
+        std::fill_n (c.driveArr.data(), n, c.drive.current);
+        std::fill_n (c.msWeightArr.data(), n, weight);
+        std::fill_n (c.midArr.data(), n, stereo ? mid : 1.0f);
+        std::fill_n (c.sideArr.data(), n, stereo ? side : 1.0f);
+        std::fill_n (c.outputGainArr.data(), n, c.outputGain.current);
+
+        // Local copies of the filters, so their state stays in registers
+        // (the sample stores could otherwise alias it).
+        auto hpL = c.highPass[0];
+        auto lpL = c.lowPass[0];
+        if (! stereo)
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                float l = left[i] * inGain;
+                l += hpOn * (hpL.processAs<FilterType::highpass> (l) - l);
+                l += lpOn * (lpL.processAs<FilterType::lowpass> (l) - l);
+                left[i] = l;
+            }
+            c.highPass[0] = hpL;
+            c.lowPass[0] = lpL;
+            return;
+        }
+
+        auto hpR = c.highPass[1];
+        auto lpR = c.lowPass[1];
+        const float p = 1.0f - weight;
+        for (int i = 0; i < n; ++i)
+        {
+            float l = left[i] * inGain;
+            float r = right[i] * inGain;
+            const float m = (l + r) * msScale * mid;
+            const float s = (l - r) * msScale * side;
+            l += p * ((m + s) * msScale - l);
+            r += p * ((m - s) * msScale - r);
+            l += hpOn * (hpL.processAs<FilterType::highpass> (l) - l);
+            r += hpOn * (hpR.processAs<FilterType::highpass> (r) - r);
+            l += lpOn * (lpL.processAs<FilterType::lowpass> (l) - l);
+            r += lpOn * (lpR.processAs<FilterType::lowpass> (r) - r);
+            left[i] = l;
+            right[i] = r;
+        }
+        c.highPass[0] = hpL;
+        c.highPass[1] = hpR;
+        c.lowPass[0] = lpL;
+        c.lowPass[1] = lpR;
+        return;
+    }
 
     for (int i = 0; i < n; ++i)
     {

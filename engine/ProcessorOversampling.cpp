@@ -228,15 +228,17 @@ void BrashivoreAudioProcessor::applyLatencyAlignment (juce::AudioBuffer<float>& 
     if (delay == 0)
         return;
     const int n = buffer.getNumSamples();
+    constexpr int chunk = 256; // delayed samples produced at a time
+    float delayed[chunk];
     for (int ch = 0; ch < juce::jmin (2, buffer.getNumChannels()); ++ch)
     {
         auto& line = c.alignDelay[(size_t) ch];
-        line.setDelay ((float) delay);
         auto* d = buffer.getWritePointer (ch);
-        for (int i = 0; i < n; ++i)
+        for (int offset = 0; offset < n; offset += chunk)
         {
-            line.pushSample (0, d[i]);
-            d[i] = line.popSample (0);
+            const int length = juce::jmin (chunk, n - offset);
+            line.processBlock (d + offset, delayed, length, delay);
+            std::copy_n (delayed, length, d + offset);
         }
     }
 }

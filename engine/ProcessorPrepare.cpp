@@ -7,9 +7,8 @@ using Oversampler = SignalChain::Oversampler;
 
 std::unique_ptr<Oversampler> makeOversampler (int channels, int stages, int maxBlock)
 {
-    auto os = std::make_unique<Oversampler> ((size_t) channels, (size_t) stages, Oversampler::filterHalfBandPolyphaseIIR,
-                                             true, true);
-    os->initProcessing ((size_t) maxBlock);
+    auto os = std::make_unique<Oversampler> (channels, stages);
+    os->initProcessing (maxBlock);
     os->reset();
     return os;
 }
@@ -99,11 +98,7 @@ void BrashivoreAudioProcessor::prepareToPlay (double sampleRate, int maximumExpe
     c.maxDelay = juce::jmax (0, c.maxOversamplingLatency + c.lookaheadLength + 8);
     const juce::dsp::ProcessSpec monoSpec { rate, (juce::uint32) juce::jmax (1, c.maxSubBlock), 1 };
     for (auto& d : c.alignDelay)
-    {
-        d.prepare (monoSpec);
-        d.setMaximumDelayInSamples (juce::jmax (1, c.maxDelay));
-        d.reset();
-    }
+        d.prepare (juce::jmax (1, c.maxDelay));
     prepareMixStages (sampleRate, rate);
 
     prepareSmoothers (sampleRate);

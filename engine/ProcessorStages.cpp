@@ -155,8 +155,19 @@ bool BrashivoreAudioProcessor::mixDryWetAndMeter (juce::AudioBuffer<float>& buff
 {
     auto& c = chain;
     const int n = buffer.getNumSamples();
-    for (int i = 0; i < n; ++i)
-        c.switchGainArr[(size_t) i] = oversamplingSwitchGain();
+    if (c.sw.switchState == 0)
+    {
+        // No switch in progress: the first call settles the gain at 1, and
+        // every later one returns 1 without changing anything.
+        if (n > 0)
+            c.switchGainArr[0] = oversamplingSwitchGain();
+        std::fill_n (c.switchGainArr.data() + 1, juce::jmax (0, n - 1), 1.0f);
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+            c.switchGainArr[(size_t) i] = oversamplingSwitchGain();
+    }
 
     float peakL = 0.0f, peakR = 0.0f;
     const bool fault = c.mixer.process (buffer.getArrayOfWritePointers(), c.dryBuffer.getArrayOfReadPointers(),

@@ -1,5 +1,7 @@
 #include "SafetyLimiter.h"
 
+#include "Float4.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -86,6 +88,12 @@ void SafetyLimiter::process (float* const* channels, int numChannels, int n) noe
     auto limitSample = [] (float x, float gain, float wet) noexcept
     { return x + wet * (std::clamp (gain * x, -hardLimit, hardLimit) - x); };
 
+    if (! onSmoother.isRamping() && ! releaseSmoother.isRamping())
+    {
+        processSteady (channels[0], numChannels > 1 ? channels[1] : nullptr, n);
+        return;
+    }
+
     float* left = channels[0];
     if (numChannels == 1)
     {
@@ -112,4 +120,49 @@ void SafetyLimiter::process (float* const* channels, int numChannels, int n) noe
         right[i] = limitSample (right[i], g.gain, a);
     }
     linkedGain = g;
+}
+
+void SafetyLimiter::processSteady (float* left, float* right, int n) noexcept
+{
+    // Wet amount and release hold still: the gain recursion runs alone over a
+    // chunk, then every sample is limited with its gain four at a time, with
+    // the same operations as limitSample.
+    const float wet = onSmoother.current;
+    const float release = releaseSmoother.current;
+    GainState g = right != nullptr ? linkedGain : monoGain;
+
+    const Float4 wet4 = Float4::broadcast (wet);
+    const Float4 high = Float4::broadcast (hardLimit), low = Float4::broadcast (-hardLimit);
+    const auto limit4 = [&] (Float4 x, Float4 gain) noexcept
+    {
+        const Float4 v = gain * x;
+        // std::clamp (v, low, high): v < low ? low : (high < v ? high : v)
+        const Float4 clamped = select (v < low, low, select (high < v, high, v));
+        return x + wet4 * (clamped - x);
+    };
+
+    constexpr int chunk = 256;
+    float gains[chunk];
+    for (int offset = 0; offset < n; offset += chunk)
+    {
+        const int length = std::min (chunk, n - offset);
+        float* l = left + offset;
+        float* r = right != nullptr ? right + offset : nullptr;
+        for (int i = 0; i < length; ++i)
+        {
+            g.follow (r != nullptr ? std::max (std::fabs (l[i]), std::fabs (r[i])) : std::fabs (l[i]), release);
+            gains[i] = g.gain;
+        }
+        for (float* x : { l, r })
+        {
+            if (x == nullptr)
+                continue;
+            int i = 0;
+            for (; i + 4 <= length; i += 4)
+                limit4 (Float4::load (x + i), Float4::load (gains + i)).store (x + i);
+            for (; i < length; ++i)
+                x[i] = x[i] + wet * (std::clamp (gains[i] * x[i], -hardLimit, hardLimit) - x[i]);
+        }
+    }
+    (right != nullptr ? linkedGain : monoGain) = g;
 }

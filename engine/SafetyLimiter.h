@@ -61,6 +61,9 @@ private:
         void follow (float peak, float release) noexcept;
     };
 
+    // process() while neither smoother ramps; right is null in mono.
+    void processSteady (float* left, float* right, int n) noexcept;
+
     GainState monoGain;   // the channel's own gain, used in mono
     GainState linkedGain; // shared gain, used in stereo
 };

@@ -8,9 +8,12 @@
 #include "engine/DeveloperValues.h"
 #include "engine/LinearSmoother.h"
 #include "engine/OutputMixer.h"
+#include "engine/PolyphaseOversampler.h"
 #include "engine/RecoveryRamp.h"
 #include "engine/SafetyLimiter.h"
 #include "engine/StuckSignalDetector.h"
+#include "engine/TptFilter.h"
+#include "engine/WholeSampleDelay.h"
 
 #include <array>
 #include <cstdint>
@@ -52,9 +55,8 @@ struct OversamplingSwitchState
 // the block driver and the stages use it on the audio thread.
 struct SignalChain
 {
-    using Oversampler = juce::dsp::Oversampling<float>;
-    using WholeSampleDelay = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::None>;
-    using Svf = juce::dsp::StateVariableTPTFilter<float>;
+    using Oversampler = PolyphaseOversampler;
+    using Svf = TptFilter;
 
     double chainSampleRate = 44100.0;
     int preparedChannels = 1;
@@ -70,7 +72,7 @@ struct SignalChain
     int maxDelay = 0;
     OversamplingSwitchState sw;
 
-    std::array<WholeSampleDelay, 2> alignDelay;
+    std::array<WholeSampleDelay, 2> alignDelay; // HQ's latency brought up to ULTRA's
 
     // Parameter smoothers.
     LinearSmoother inputGain, outputGain, ceiling, drive, midGain, sideGain, msPost,

@@ -1,5 +1,7 @@
 #include "engine/SignalSanitiser.h"
 
+#include "engine/Float4.h"
+
 bool SignalSanitiser::process (float* const* channels, int numChannels, int n) noexcept
 {
     if (channels == nullptr)
@@ -11,7 +13,20 @@ bool SignalSanitiser::process (float* const* channels, int numChannels, int n) n
         float* x = channels[ch];
         if (x == nullptr)
             continue;
-        for (int i = 0; i < n; ++i)
+        // Four samples at a time; a bad one becomes 0, exactly as below.
+        const Float4 limit = Float4::broadcast (runawayLimit), negLimit = Float4::broadcast (-runawayLimit);
+        const Float4 zero = Float4::broadcast (0.0f);
+        Float4::Mask bad = Float4::Mask::none();
+        int i = 0;
+        for (; i + 4 <= n; i += 4)
+        {
+            const Float4 v = Float4::load (x + i);
+            const Float4::Mask b = ~((v <= limit) & (v >= negLimit));
+            select (b, zero, v).store (x + i);
+            bad = bad | b;
+        }
+        replaced = replaced || bad.any();
+        for (; i < n; ++i)
         {
             if (isBad (x[i]))
             {

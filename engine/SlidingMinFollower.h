@@ -14,7 +14,8 @@ public:
     // the release out of denormals.
     static constexpr float negligibleReduction = 1.0e-9f;
 
-    // Allocates the queue (W + 1 entries) and the averaging window (W values).
+    // Allocates the queue (W + 1 entries, rounded up to a power of two) and the
+    // averaging window (W values).
     // Not for the audio thread.
     void prepare (int windowLength);
 
@@ -24,6 +25,9 @@ public:
     // Feeds one required gain; release is the per-sample recovery coefficient.
     // Returns the smoothed gain, 0..1.
     float process (float gain, float release) noexcept;
+    // The same for n gains in a row: out[i] is what process (gains[i], release)
+    // would return, bit for bit.
+    void processBlock (const float* gains, float* out, int n, float release) noexcept;
 
     int getWindowLength() const noexcept { return windowLength; }
     float getWindowMinimum() const noexcept { return windowMinimum; }
@@ -35,6 +39,13 @@ private:
         std::uint64_t index;
         float gain;
     };
+    struct Running; // the values below, held in locals while a block runs
+    Running running() noexcept;
+    void store (const Running& r) noexcept;
+    // The whole block when the follower rests and only gains of 1 come; false
+    // (nothing done) otherwise.
+    bool tryRestingBlock (const float* gains, float* out, int n, float release) noexcept;
+    void stepBlock (const float* gains, float* out, int n, float release) noexcept;
 
     std::vector<Candidate> queue; // ring buffer, front .. front + size - 1
     int queueFront = 0;
@@ -52,4 +63,7 @@ private:
     float windowMinimum = 1.0f;
     float value = 1.0f;
     float reduction = 0.0f; // 1 - value while releasing
+    // Steps in a row that took a gain of exactly 1 and left value 1 and no
+    // reduction (at most W): from W on, the follower is at rest.
+    int restRun = 0;
 };

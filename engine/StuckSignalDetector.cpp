@@ -1,5 +1,7 @@
 #include "engine/StuckSignalDetector.h"
 
+#include "engine/Float4.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -100,6 +102,77 @@ bool StuckSignalDetector::atClipLevel (float y, int i, const float* ceiling, con
            && magnitude <= clipLevelHigh * level + 1.0e-6f;
 }
 
+bool StuckSignalDetector::isCleared (const ChannelState& s) noexcept
+{
+    return s.run == 0 && s.sinceContradiction == -1 && ! s.span.hasPoint && ! s.span.contradicted && s.span.low == 0.0
+           && s.span.width == 0.0;
+}
+
+bool StuckSignalDetector::runQuietBlock (const float* const* out, const float* const* dry, int channels, int n) noexcept
+{
+    // With no run in progress, a block whose samples are all finite and whose
+    // output never looks frozen only moves the running means, deviations and
+    // changes: every sample would end a run that is not there. Those updates
+    // run here with the four signals (output and input of both channels) side
+    // by side, each lane computing exactly what the sample loop computes.
+    const bool stereo = channels > 1;
+    for (int ch = 0; ch < channels; ++ch)
+        if (! isCleared (state[(std::size_t) ch]))
+            return false;
+
+    auto& left = state[0];
+    auto& right = state[1];
+    Float4 means = Float4::set (left.outMean, left.inMean, right.outMean, right.inMean);
+    Float4 devs = Float4::set (left.outDev, left.inDev, right.outDev, right.inDev);
+    Float4 changes = Float4::set (left.outChange, left.inChange, right.outChange, right.inChange);
+    Float4 previous = Float4::set (left.prevOut, left.prevIn, right.prevOut, right.prevIn);
+
+    const Float4 aS = Float4::broadcast (slowCoeff), bS = Float4::broadcast (1.0f - slowCoeff);
+    const Float4 aF = Float4::broadcast (fastCoeff), bF = Float4::broadcast (1.0f - fastCoeff);
+    const Float4 zero = Float4::broadcast (0.0f);
+    const Float4 meanMin = Float4::broadcast (outputMeanMin), frozen = Float4::broadcast (frozenMax);
+    const Float4::Mask outputLanes = Float4::Mask::lanes (true, false, stereo, false);
+    Float4::Mask leave = Float4::Mask::none();
+
+    const float* outL = out[0];
+    const float* dryL = dry[0];
+    const float* outR = stereo ? out[1] : nullptr;
+    const float* dryR = stereo ? dry[1] : nullptr;
+    for (int i = 0; i < n; ++i)
+    {
+        const Float4 v = Float4::set (outL[i], dryL[i], stereo ? outR[i] : 0.0f, stereo ? dryR[i] : 0.0f);
+        leave = leave | (v - v != zero); // not finite
+        means = aS * means + bS * v;
+        devs = aF * devs + bF * abs (v - means);
+        changes = aF * changes + bF * abs (v - previous);
+        previous = v;
+        leave = leave | ((abs (means) > meanMin) & (devs < frozen) & (changes < frozen) & outputLanes);
+    }
+    if (leave.any())
+        return false; // the sample loop takes the whole block from its start
+
+    left.outMean = means.lane (0);
+    left.inMean = means.lane (1);
+    left.outDev = devs.lane (0);
+    left.inDev = devs.lane (1);
+    left.outChange = changes.lane (0);
+    left.inChange = changes.lane (1);
+    left.prevOut = previous.lane (0);
+    left.prevIn = previous.lane (1);
+    if (stereo)
+    {
+        right.outMean = means.lane (2);
+        right.inMean = means.lane (3);
+        right.outDev = devs.lane (2);
+        right.inDev = devs.lane (3);
+        right.outChange = changes.lane (2);
+        right.inChange = changes.lane (3);
+        right.prevOut = previous.lane (2);
+        right.prevIn = previous.lane (3);
+    }
+    return true;
+}
+
 bool StuckSignalDetector::process (const float* const* out, const float* const* dry, int numChannels, int n,
                                    const float* ceiling, bool active, const float* outputGain) noexcept
 {
@@ -122,6 +195,9 @@ bool StuckSignalDetector::process (const float* const* out, const float* const* 
     const float aS = slowCoeff, bS = 1.0f - slowCoeff;
     const float aF = fastCoeff, bF = 1.0f - fastCoeff;
     bool stuck = false;
+
+    if (runQuietBlock (out, dry, channels, n))
+        return false;
 
     for (int i = 0; i < n && ! stuck; ++i)
     {

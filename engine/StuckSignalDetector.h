@@ -90,6 +90,11 @@ private:
     };
 
     static bool isSilent (const ChannelState& s) noexcept;
+    // No run in progress: judging a sample that is not a candidate changes nothing.
+    static bool isCleared (const ChannelState& s) noexcept;
+    // The whole block when no channel has a run and no sample can start one;
+    // false (state untouched) otherwise.
+    bool runQuietBlock (const float* const* out, const float* const* dry, int channels, int n) noexcept;
     void endRun (ChannelState& s) noexcept;
     bool atClipLevel (float y, int i, const float* ceiling, const float* outputGain) const noexcept;
 

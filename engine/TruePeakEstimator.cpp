@@ -50,6 +50,39 @@ inline float withVertex (float a, float x, float n, float best) noexcept
     const bool isCrest = (ax >= std::fabs (a)) & (ax >= std::fabs (n)) & (x * curvature < 0.0f);
     return (isCrest & (vertex > best)) ? vertex : best;
 }
+
+// withVertex for four triples side by side, lane for lane the same operations.
+inline Float4 withVertex (Float4 a, Float4 x, Float4 n, Float4 best) noexcept
+{
+    const Float4 ax = abs (x);
+    const Float4 curvature = a - Float4::broadcast (2.0f) * x + n;
+    const Float4 d = a - n;
+    const Float4 vertex = abs (x - d * d / (Float4::broadcast (8.0f) * curvature));
+    const Float4::Mask isCrest = (ax >= abs (a)) & (ax >= abs (n)) & (x * curvature < Float4::broadcast (0.0f));
+    return select (isCrest & (vertex > best), vertex, best);
+}
+
+// The peak of the interval between b (12 steps back) and c (11 steps back)
+// from the three interpolated points; z is the previous interval's last point.
+inline float intervalPeak (float z, float b, float i1, float i2, float i3, float c) noexcept
+{
+    float estimate = std::max (std::max (std::fabs (b), std::fabs (i1)), std::max (std::fabs (i2), std::fabs (i3)));
+    estimate = withVertex (z, b, i1, estimate);
+    estimate = withVertex (b, i1, i2, estimate);
+    estimate = withVertex (i1, i2, i3, estimate);
+    estimate = withVertex (i2, i3, c, estimate);
+    return estimate;
+}
+
+inline Float4 intervalPeak (Float4 z, Float4 b, Float4 i1, Float4 i2, Float4 i3, Float4 c) noexcept
+{
+    Float4 estimate = max (max (abs (b), abs (i1)), max (abs (i2), abs (i3)));
+    estimate = withVertex (z, b, i1, estimate);
+    estimate = withVertex (b, i1, i2, estimate);
+    estimate = withVertex (i1, i2, i3, estimate);
+    estimate = withVertex (i2, i3, c, estimate);
+    return estimate;
+}
 } // namespace
 
 TruePeakEstimator::TruePeakEstimator()
@@ -81,6 +114,9 @@ TruePeakEstimator::Taps TruePeakEstimator::designTaps()
 void TruePeakEstimator::prepare()
 {
     taps = designTaps();
+    for (size_t j = 0; j < (size_t) numPhases; ++j)
+        for (size_t k = 0; k < (size_t) numTaps; ++k)
+            wideTaps[j][k] = Float4::broadcast (taps[j][k]);
     reset();
 }
 
@@ -115,16 +151,99 @@ float TruePeakEstimator::process (float x) noexcept
     history[(size_t) (writePos + numTaps)] = x;
     writePos = (writePos + 1 == numTaps) ? 0 : writePos + 1;
 
-    const float z = previousLast;
-
-    float estimate = std::max (std::max (std::fabs (b), std::fabs (i1)), std::max (std::fabs (i2), std::fabs (i3)));
-    estimate = withVertex (z, b, i1, estimate);
-    estimate = withVertex (b, i1, i2, estimate);
-    estimate = withVertex (i1, i2, i3, estimate);
-    estimate = withVertex (i2, i3, c, estimate);
+    const float estimate = intervalPeak (previousLast, b, i1, i2, i3, c);
 
     const float result = std::max (estimate, previousEstimate);
     previousEstimate = estimate;
     previousLast = i3;
     return result;
+}
+
+void TruePeakEstimator::processBlock (const float* input, float* peaks, int n) noexcept
+{
+    constexpr int older = numTaps - 1;
+    static_assert (blockChunk % blockGroup == 0, "whole groups fill a pass");
+
+    // window[j] is the input older - j steps before the pass's first output;
+    // output i reads window[i .. i + older]. Groups may run past the pass's
+    // end into the zeros, whose results are never used.
+    float window[older + blockChunk] {};
+    float i1[blockChunk], i2[blockChunk], i3Before[blockChunk + 1], estimatesBefore[blockChunk + 1], peakOut[blockChunk];
+    float* const i3 = i3Before + 1;
+    float* const estimates = estimatesBefore + 1;
+    std::copy_n (history.data() + writePos + 1, older, window);
+
+    const auto& t1 = wideTaps[0];
+    const auto& t2 = wideTaps[1];
+    const auto& t3 = wideTaps[2];
+
+    for (int offset = 0; offset < n; offset += blockChunk)
+    {
+        const int length = std::min (blockChunk, n - offset);
+        std::copy_n (input + offset, length, window + older);
+
+        // Eight outputs at a time: two lanes of four per phase, each output's
+        // sum built tap by tap in process()'s order.
+        for (int g = 0; g < length; g += blockGroup)
+        {
+            const float* w = window + g;
+            const Float4 xa = Float4::load (w + older), xb = Float4::load (w + older + 4);
+            const Float4 l1 = t1[older], l2 = t2[older], l3 = t3[older];
+            Float4 a1 = l1 * xa, b1 = l1 * xb;
+            Float4 a2 = l2 * xa, b2 = l2 * xb;
+            Float4 a3 = l3 * xa, b3 = l3 * xb;
+            for (int k = older - 1; k >= 0; --k)
+            {
+                const Float4 sa = Float4::load (w + k), sb = Float4::load (w + k + 4);
+                const Float4 c1 = t1[(size_t) k], c2 = t2[(size_t) k], c3 = t3[(size_t) k];
+                a1 += c1 * sa;
+                b1 += c1 * sb;
+                a2 += c2 * sa;
+                b2 += c2 * sb;
+                a3 += c3 * sa;
+                b3 += c3 * sb;
+            }
+            a1.store (i1 + g);
+            b1.store (i1 + g + 4);
+            a2.store (i2 + g);
+            b2.store (i2 + g + 4);
+            a3.store (i3 + g);
+            b3.store (i3 + g + 4);
+        }
+
+        // i3 is kept one slot to the right of its array start so that the
+        // previous interval's last point sits before it; likewise estimates.
+        constexpr int bBack = older - estimateDelay;
+        i3Before[0] = previousLast;
+        estimatesBefore[0] = previousEstimate;
+        for (int i = 0; i < length; i += 4)
+        {
+            const Float4 peak = intervalPeak (Float4::load (i3Before + i), Float4::load (window + i + bBack),
+                                              Float4::load (i1 + i), Float4::load (i2 + i), Float4::load (i3 + i),
+                                              Float4::load (window + i + bBack + 1));
+            peak.store (estimates + i);
+        }
+        for (int i = 0; i < length; i += 4)
+            max (Float4::load (estimates + i), Float4::load (estimatesBefore + i)).store (peakOut + i);
+        std::copy_n (peakOut, length, peaks + offset);
+        previousEstimate = estimates[length - 1];
+        previousLast = i3[length - 1];
+
+        // The pass's last `older` inputs start the next window.
+        std::copy_n (window + length, older, window);
+        std::fill (window + older, window + older + blockChunk, 0.0f);
+    }
+
+    if (n > 0)
+    {
+        // The history as process() would leave it: the last numTaps inputs in
+        // order, stored twice, writing next at 0. window[0 .. older) now holds
+        // the last `older` of them; the one before comes from the input or the
+        // old history.
+        const float oldest = n > older ? input[n - 1 - older] : history[(size_t) (writePos + n)];
+        history[0] = oldest;
+        std::copy_n (window, older, history.data() + 1);
+        std::copy_n (history.data(), numTaps, history.data() + numTaps);
+        writePos = 0;
+    }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Float4.h"
+
 #include <array>
 
 // Estimates the inter-sample peak of one channel a fixed 12 samples behind its
@@ -16,6 +18,10 @@ public:
     static constexpr int estimateDelay = 12;
     static constexpr double kaiserBeta = 6.0;
     static constexpr double kaiserHalfWidth = 12.0;
+    // processBlock works through its input in passes of this many outputs,
+    // computed in groups of `blockGroup` that stay in registers.
+    static constexpr int blockChunk = 64;
+    static constexpr int blockGroup = 8; // two lanes of four
 
     using PhaseTaps = std::array<float, numTaps>;
     using Taps = std::array<PhaseTaps, numPhases>;
@@ -33,10 +39,17 @@ public:
     // steps back and the interval between them (held for one extra sample).
     float process (float x) noexcept;
 
+    // The same for n inputs at once: peaks[i] is what process (input[i]) would
+    // return, bit for bit. The three dot products run across neighbouring
+    // outputs (each one still summed in process()'s tap order), so they vectorise.
+    void processBlock (const float* input, float* peaks, int n) noexcept;
+
     const Taps& getTaps() const noexcept { return taps; }
 
 private:
     Taps taps {};
+    // Each tap repeated across four lanes, for processBlock.
+    std::array<std::array<Float4, numTaps>, numPhases> wideTaps {};
     // The last 24 inputs stored twice, so the 24-sample window starting at
     // writePos + 1 is always contiguous.
     std::array<float, 2 * numTaps> history {};

@@ -27,6 +27,10 @@ public:
         return ring[(std::size_t) readPos];
     }
 
+    // n samples at once: out[i] is what process (in[i], delay) would return
+    // (out may be null when only the history is wanted; it must not overlap in).
+    void processBlock (const float* in, float* out, int n, int delay) noexcept;
+
     int getMaxDelay() const noexcept { return ring.empty() ? 0 : (int) ring.size() - 1; }
 
 private:

@@ -1,4 +1,5 @@
 #include "engine/CeilingLimiter.h"
+#include "engine/HardCeiling.h"
 
 #include <gtest/gtest.h>
 
@@ -373,5 +374,69 @@ TEST (CeilingLimiter, RecoversAfterNonFiniteInput)
             ASSERT_TRUE (std::isfinite (run.gainLeft[i]) && run.gainLeft[i] >= 0.0f) << i;
         EXPECT_NEAR (run.left.back(), 0.25f, 1.0e-4f);
         EXPECT_NEAR (run.gainLeft.back(), 1.0f, 1.0e-4f);
+    }
+}
+
+// The block call runs its stages a chunk at a time; it must give exactly the
+// per-sample path's output and gains (post-clip mid/side first), with the
+// ceiling, output gain and dual mono changing along the way.
+TEST (CeilingLimiter, BlockProcessMatchesSampleBySample)
+{
+    for (bool stereo : { true, false })
+    {
+        SCOPED_TRACE (stereo ? "stereo" : "mono");
+        CeilingLimiter blockwise, samplewise;
+        blockwise.prepare (48000.0);
+        samplewise.prepare (48000.0);
+
+        std::mt19937 rng (8);
+        std::uniform_int_distribution<int> length (1, 300);
+        std::uniform_real_distribution<float> noise (-1.6f, 1.6f), unit (0.0f, 1.0f);
+        for (int block = 0; block < 200; ++block)
+        {
+            const int n = block % 9 == 0 ? 1 : length (rng);
+            const bool dualMono = (block / 20) % 2 == 1;
+            std::vector<float> left ((size_t) n), right ((size_t) n), ceiling ((size_t) n), weight ((size_t) n),
+                mid ((size_t) n), side ((size_t) n), output ((size_t) n);
+            for (int i = 0; i < n; ++i)
+            {
+                left[(size_t) i] = noise (rng);
+                right[(size_t) i] = noise (rng);
+                ceiling[(size_t) i] = 0.5f + 0.5f * unit (rng);
+                weight[(size_t) i] = block % 4 == 0 ? unit (rng) : 0.0f;
+                mid[(size_t) i] = 1.0f + unit (rng);
+                side[(size_t) i] = unit (rng);
+                output[(size_t) i] = 0.5f + unit (rng);
+            }
+
+            std::vector<float> wantL ((size_t) n), wantR ((size_t) n);
+            float wantMinL = 1.0f, wantMinR = 1.0f;
+            for (int i = 0; i < n; ++i)
+            {
+                float l = left[(size_t) i], r = stereo ? right[(size_t) i] : 0.0f;
+                if (stereo)
+                    HardCeiling::applyPostClipMidSide (l, r, weight[(size_t) i], mid[(size_t) i], side[(size_t) i]);
+                const auto out = samplewise.limitLookaheadSample (l, r, ceiling[(size_t) i], output[(size_t) i], dualMono);
+                wantL[(size_t) i] = out.left;
+                wantR[(size_t) i] = out.right;
+                wantMinL = std::min (wantMinL, out.gainLeft);
+                wantMinR = std::min (wantMinR, out.gainRight);
+            }
+
+            float minL = 0.0f, minR = 0.0f;
+            blockwise.process (left.data(), stereo ? right.data() : nullptr, n, ceiling.data(), weight.data(), mid.data(),
+                               side.data(), output.data(), dualMono, minL, minR);
+            for (int i = 0; i < n; ++i)
+            {
+                ASSERT_EQ (left[(size_t) i], wantL[(size_t) i]) << "block " << block << " sample " << i;
+                if (stereo)
+                {
+                    ASSERT_EQ (right[(size_t) i], wantR[(size_t) i]) << "block " << block << " sample " << i;
+                }
+            }
+            EXPECT_EQ (minL, wantMinL);
+            EXPECT_EQ (minR, stereo ? wantMinR : wantMinL);
+        }
+        EXPECT_EQ (blockwise.getClampCount(), samplewise.getClampCount());
     }
 }

@@ -145,3 +145,43 @@ TEST (SlidingMinFollower, ResetStartsAfreshAndNaNMutesWithoutPoisoning)
     // Exactly unity: the release must not stall a few ulps short of 1.
     EXPECT_EQ (last, 1.0f);
 }
+
+// Blocks of every length give the brute-force results too, also where long
+// stretches of unity gain let the follower rest between reductions.
+TEST (SlidingMinFollower, BlocksMatchBruteForceExactly)
+{
+    const float release48k = (float) std::exp (-1.0 / (0.02 * 48000.0));
+    // A fast release is back at 1 while the averaging window still holds dips.
+    const float releases[] = { release48k, 0.5f, 0.0f };
+    for (int window : { 1, 5, 85 })
+        for (float release : releases)
+        {
+            SCOPED_TRACE (testing::Message() << "window " << window << " release " << release);
+            SlidingMinFollower follower;
+            follower.prepare (window);
+            NaiveFollower naive (window);
+
+            std::mt19937 rng (77);
+            std::uniform_int_distribution<int> length (1, 200);
+            std::vector<float> gains;
+            for (int part = 0; part < 40; ++part)
+            {
+                auto some = randomGains (rng, 300);
+                gains.insert (gains.end(), some.begin(), some.end());
+                gains.insert (gains.end(), (size_t) (part % 3 == 0 ? 20000 : 500), 1.0f); // long enough to come to rest
+            }
+
+            std::vector<float> out;
+            for (size_t start = 0; start < gains.size();)
+            {
+                const size_t n = std::min ((size_t) length (rng), gains.size() - start);
+                out.resize (n);
+                follower.processBlock (gains.data() + start, out.data(), (int) n, release);
+                for (size_t i = 0; i < n; ++i)
+                    ASSERT_EQ (out[i], naive.process (gains[start + i], release)) << "sample " << start + i;
+                ASSERT_EQ (follower.getWindowMinimum(), naive.minimum) << "after sample " << start + n - 1;
+                start += n;
+            }
+            EXPECT_EQ (follower.getValue(), 1.0f);
+        }
+}

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
 #include <vector>
 
 namespace
@@ -90,5 +93,43 @@ TEST (TruePeakEstimator, FindsInterSamplePeaksOfSines)
                      samplePeak, estimateLow, estimatePeak);
         EXPECT_GT (estimatePeak, 0.99f) << c.cyclesPerSample;
         EXPECT_LT (estimatePeak, 1.02f) << c.cyclesPerSample;
+    }
+}
+
+// processBlock gives what process gives sample by sample, bit for bit, for
+// blocks of every length (also longer than one pass) and odd values.
+TEST (TruePeakEstimator, BlocksMatchSampleBySample)
+{
+    TruePeakEstimator blockwise, samplewise;
+    std::mt19937 rng (21);
+    std::uniform_int_distribution<int> length (1, 3 * TruePeakEstimator::blockChunk + 5);
+    std::uniform_real_distribution<float> noise (-1.2f, 1.2f);
+    for (int block = 0; block < 300; ++block)
+    {
+        const int n = block % 11 == 0 ? 1 : length (rng);
+        std::vector<float> in ((size_t) n), peaks ((size_t) n);
+        for (int i = 0; i < n; ++i)
+        {
+            float x = noise (rng);
+            if (block == 100 && i == 0)
+                x = std::numeric_limits<float>::infinity();
+            if (block == 150 && i == n / 2)
+                x = std::numeric_limits<float>::quiet_NaN();
+            if (block > 200 && block < 220)
+                x = 0.0f; // exact silence, then a restart
+            in[(size_t) i] = x;
+        }
+        if (block == 160)
+        {
+            blockwise.reset();
+            samplewise.reset();
+        }
+        blockwise.processBlock (in.data(), peaks.data(), n);
+        for (int i = 0; i < n; ++i)
+        {
+            const float want = samplewise.process (in[(size_t) i]);
+            const float got = peaks[(size_t) i];
+            ASSERT_TRUE (std::memcmp (&got, &want, sizeof got) == 0) << "block " << block << " sample " << i;
+        }
     }
 }
