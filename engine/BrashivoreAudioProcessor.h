@@ -240,7 +240,8 @@ private:
     void resetStuckDetector() noexcept;
     void updateFilterCutoffs (bool force) noexcept;
     void updateSafeLimiterMode (int mode) noexcept;
-    void setTargets (const MappedParameters& m) noexcept;
+    // Sets the smoothers' targets; `jump` also moves them there at once.
+    void setTargets (const MappedParameters& m, bool jump) noexcept;
     void runFrontChain (juce::AudioBuffer<float>& buffer) noexcept;
     void recordBypassHistory (const juce::AudioBuffer<float>& buffer) noexcept;
     void meterFadedBlock (const juce::AudioBuffer<float>& buffer, float grL, float grR) noexcept;

@@ -66,21 +66,22 @@ BrashivoreAudioProcessor::MappedParameters BrashivoreAudioProcessor::mapParamete
     return m;
 }
 
-void BrashivoreAudioProcessor::setTargets (const MappedParameters& m) noexcept
+void BrashivoreAudioProcessor::setTargets (const MappedParameters& m, bool jump) noexcept
 {
     auto& c = chain;
-    c.inputGain.setTarget (m.inputGain);
-    c.outputGain.setTarget (m.outputGain);
-    c.ceiling.setTarget (m.ceiling);
-    c.drive.setTarget (m.drive);
-    c.midGain.setTarget (m.midGain);
-    c.sideGain.setTarget (m.sideGain);
-    c.msPost.setTarget (m.msPost);
-    c.hpfFreq.setTarget (m.hpfFreq);
-    c.hpfOn.setTarget (m.hpfOn);
-    c.lpfFreq.setTarget (m.lpfFreq);
-    c.lpfOn.setTarget (m.lpfOn);
-    c.bypassMix.setTarget (m.bypassMix);
+    const std::pair<LinearSmoother*, float> targets[] = {
+        { &c.inputGain, m.inputGain }, { &c.outputGain, m.outputGain }, { &c.ceiling, m.ceiling },
+        { &c.drive, m.drive },         { &c.midGain, m.midGain },       { &c.sideGain, m.sideGain },
+        { &c.msPost, m.msPost },       { &c.hpfFreq, m.hpfFreq },       { &c.hpfOn, m.hpfOn },
+        { &c.lpfFreq, m.lpfFreq },     { &c.lpfOn, m.lpfOn },           { &c.bypassMix, m.bypassMix },
+    };
+    for (const auto& [smoother, value] : targets)
+    {
+        if (jump)
+            smoother->setCurrentAndTarget (value);
+        else
+            smoother->setTarget (value);
+    }
     c.dualMono = m.dualMono;
 }
 
@@ -205,7 +206,7 @@ void BrashivoreAudioProcessor::processSubBlock (juce::AudioBuffer<float>& buffer
             c.dryBuffer.copyFrom (ch, 0, buffer, ch, 0, n);
 
     const auto mapped = mapParameters();
-    setTargets (mapped);
+    setTargets (mapped, false);
     c.devSnapshot = dev.snapshot();
     if (mapped.clipMode != c.clipMode)
     {

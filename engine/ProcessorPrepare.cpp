@@ -164,20 +164,8 @@ void BrashivoreAudioProcessor::prepareSmoothers (double hostRate)
         *conv = {};
 
     const auto t = mapParameters();
-    c.inputGain.setCurrentAndTarget (t.inputGain);
-    c.outputGain.setCurrentAndTarget (t.outputGain);
-    c.ceiling.setCurrentAndTarget (t.ceiling);
-    c.drive.setCurrentAndTarget (t.drive);
-    c.midGain.setCurrentAndTarget (t.midGain);
-    c.sideGain.setCurrentAndTarget (t.sideGain);
-    c.msPost.setCurrentAndTarget (t.msPost);
-    c.hpfFreq.setCurrentAndTarget (t.hpfFreq);
-    c.hpfOn.setCurrentAndTarget (t.hpfOn);
-    c.lpfFreq.setCurrentAndTarget (t.lpfFreq);
-    c.lpfOn.setCurrentAndTarget (t.lpfOn);
-    c.bypassMix.setCurrentAndTarget (t.bypassMix);
+    setTargets (t, true);
     c.clipMode = t.clipMode;
-    c.dualMono = t.dualMono;
     c.safetyLimiter.prepare (hostRate, c.chainSampleRate, t.safeLimiterMode);
 }
 
@@ -226,16 +214,16 @@ void BrashivoreAudioProcessor::resetDsp() noexcept
     restRecoveryRamp();
 }
 
+// After a fault: the chain and the running oversampler start clean, the delay
+// lines are cleared and the output fades back in.
 void BrashivoreAudioProcessor::resetAllDspState() noexcept
 {
-    auto& c = chain;
-    resetChainStates ((float) (c.chainSampleRate * juce::jmax (1, c.oversamplingFactor)));
-    if (auto* os = c.oversamplingFactor == 2 ? c.oversampler2x.get() : c.oversamplingFactor == 4 ? c.oversampler4x.get() : nullptr)
-        os->reset();
+    resetDspStateKeepDelays();
     clearDelayLines();
     armRecoveryRamp();
 }
 
+// After a stuck chain: as above, but the dry delays keep their history.
 void BrashivoreAudioProcessor::resetDspStateKeepDelays() noexcept
 {
     auto& c = chain;
