@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <memory>
 
 // The built plug-in loaded through one of JUCE's hosting formats, the way a host
@@ -46,9 +47,21 @@ public:
     // The plug-in parameter with this host name, or null.
     juce::AudioProcessorParameter* findParameter (const juce::String& hostName) const;
 
+    // The plug-in parameter with this plug-in parameter ID (e.g. "ClipMode"), or null.
+    // Each format derives the host's identity from the ID its own way.
+    juce::AudioProcessorParameter* findParameterById (const juce::String& pluginId) const;
+
+    Format getFormat() const noexcept { return format; }
+
     static juce::String formatName (Format format);
 
+    // Runs fn on the message thread and waits for it (at once when called there). The
+    // message thread must be running its loop meanwhile. Creation (JUCE's hosting hands
+    // it over itself), discovery and deletion happen there, wherever the object is used.
+    static void runOnMessageThread (const std::function<void()>& fn);
+
 private:
+    Format format;
     std::unique_ptr<juce::AudioPluginFormat> pluginFormat;
     juce::PluginDescription description;
     std::unique_ptr<juce::AudioPluginInstance> instance;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-// Small pieces the hosting tests share: driving the plug-in like a host's audio
+// Small helpers the hosting tests share: driving the plug-in like a host's audio
 // callback, running the message loop, and the latency the plug-in must report.
 namespace HostingHelpers
 {
@@ -61,14 +61,16 @@ inline int settleLatency (juce::AudioPluginInstance& plugin, int expected, int b
 }
 
 // Sets a parameter the way a host's automation does and lets it reach the plug-in:
-// both formats hand host-side changes over during processing.
+// both formats hand host-side changes over during processing. The blocks never
+// exceed the size the host last announced.
 inline void setParameterAndDeliver (juce::AudioPluginInstance& plugin, juce::AudioProcessorParameter& parameter,
                                     float normalised)
 {
     parameter.setValue (normalised);
+    const auto announced = plugin.getBlockSize();
     for (int i = 0; i < 4; ++i)
     {
-        processSilence (plugin, 64);
+        processSilence (plugin, announced > 0 ? juce::jmin (64, announced) : 64);
         pumpMessages (5);
     }
 }
