@@ -70,19 +70,37 @@ inline Float4 runSections (Float4 x, const Float4* alpha, Float4* state, int dir
     return x;
 }
 
+// Holds the filter states in locals while a block runs (unless there are more
+// sections than the designs here ever give) and writes them back at the end.
+class LocalStates
+{
+public:
+    explicit LocalStates (std::vector<Float4>& states) noexcept
+        : stored (states), useLocal ((int) states.size() <= maxLocal)
+    {
+        if (useLocal)
+            std::copy_n (stored.data(), stored.size(), local);
+    }
+    ~LocalStates()
+    {
+        if (useLocal)
+            std::copy_n (local, stored.size(), stored.data());
+    }
+    Float4* get() noexcept { return useLocal ? local : stored.data(); }
+
+private:
+    static constexpr int maxLocal = 8;
+    std::vector<Float4>& stored;
+    const bool useLocal;
+    Float4 local[maxLocal];
+};
+
 template <int Direct, int Delayed>
 void upsampleWith (const Float4* alpha, std::vector<Float4>& stateVector, int direct, int delayed, const float* left,
                    const float* right, float* outLeft, float* outRight, int n) noexcept
 {
-    // The states live in locals while the block runs, unless there are more
-    // sections than the designs here ever give.
-    constexpr int maxLocal = 8;
-    Float4 local[maxLocal];
-    const int count = (int) stateVector.size();
-    const bool useLocal = count <= maxLocal;
-    Float4* state = useLocal ? local : stateVector.data();
-    if (useLocal)
-        std::copy_n (stateVector.data(), count, local);
+    LocalStates states (stateVector);
+    Float4* state = states.get();
     for (int i = 0; i < n; ++i)
     {
         const float l = left[i];
@@ -97,21 +115,14 @@ void upsampleWith (const Float4* alpha, std::vector<Float4>& stateVector, int di
             outRight[2 * i + 1] = lanes[3];
         }
     }
-    if (useLocal)
-        std::copy_n (local, count, stateVector.data());
 }
 
 template <int Direct, int Delayed>
 void downsampleWith (const Float4* alpha, std::vector<Float4>& stateVector, Float4& delay, int direct, int delayed,
                      const float* left, const float* right, float* outLeft, float* outRight, int n) noexcept
 {
-    constexpr int maxLocal = 8;
-    Float4 local[maxLocal];
-    const int count = (int) stateVector.size();
-    const bool useLocal = count <= maxLocal;
-    Float4* state = useLocal ? local : stateVector.data();
-    if (useLocal)
-        std::copy_n (stateVector.data(), count, local);
+    LocalStates states (stateVector);
+    Float4* state = states.get();
     float held[4];
     delay.store (held);
     float delayLeft = held[0], delayRight = held[1];
@@ -131,8 +142,6 @@ void downsampleWith (const Float4* alpha, std::vector<Float4>& stateVector, Floa
         }
     }
     delay = Float4::set (delayLeft, delayRight, 0.0f, 0.0f);
-    if (useLocal)
-        std::copy_n (local, count, stateVector.data());
 }
 } // namespace
 

@@ -151,25 +151,19 @@ bool StuckSignalDetector::runQuietBlock (const float* const* out, const float* c
     if (leave.any())
         return false; // the sample loop takes the whole block from its start
 
-    left.outMean = means.lane (0);
-    left.inMean = means.lane (1);
-    left.outDev = devs.lane (0);
-    left.inDev = devs.lane (1);
-    left.outChange = changes.lane (0);
-    left.inChange = changes.lane (1);
-    left.prevOut = previous.lane (0);
-    left.prevIn = previous.lane (1);
+    const auto unpack = [&] (ChannelState& c, int lane) {
+        c.outMean = means.lane (lane);
+        c.inMean = means.lane (lane + 1);
+        c.outDev = devs.lane (lane);
+        c.inDev = devs.lane (lane + 1);
+        c.outChange = changes.lane (lane);
+        c.inChange = changes.lane (lane + 1);
+        c.prevOut = previous.lane (lane);
+        c.prevIn = previous.lane (lane + 1);
+    };
+    unpack (left, 0);
     if (stereo)
-    {
-        right.outMean = means.lane (2);
-        right.inMean = means.lane (3);
-        right.outDev = devs.lane (2);
-        right.inDev = devs.lane (3);
-        right.outChange = changes.lane (2);
-        right.inChange = changes.lane (3);
-        right.prevOut = previous.lane (2);
-        right.prevIn = previous.lane (3);
-    }
+        unpack (right, 2);
     return true;
 }
 

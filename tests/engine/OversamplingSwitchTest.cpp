@@ -1,6 +1,7 @@
 #include "support/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 
 using namespace testing_support;
 
@@ -11,6 +12,16 @@ int osLatency (int stages)
     juce::dsp::Oversampling<float> os (2, (size_t) stages, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
     os.initProcessing (512);
     return (int) std::lround (os.getLatencyInSamples());
+}
+
+// One-sample host blocks, so the switch state can be watched sample by sample.
+void processSamples (ProcessorHarness& h, int count, const std::function<bool()>& until = {})
+{
+    for (int i = 0; i < count && ! (until && until()); ++i)
+    {
+        auto one = makeSine (2, 1, 48000.0, 100.0, 0.1f);
+        h.process (one);
+    }
 }
 
 // Processes single samples until the switch settles, counting the samples the
@@ -100,18 +111,13 @@ TEST (OversamplingSwitch, TurningBackDuringFadeOutFadesStraightBackIn)
     ProcessorHarness h;
     h.prepare (48000.0, 64);
     h.setParam ("Oversampling", 1.0f);
-    for (int i = 0; i < 100; ++i)
-    {
-        auto one = makeSine (2, 1, 48000.0, 100.0, 0.1f);
-        h.process (one);
-    }
+    processSamples (h, 100);
     auto& sw = h.proc().chain.sw;
     ASSERT_EQ (sw.switchState, 1);
     const float gainAtTurn = sw.switchGain;
 
     h.setParam ("Oversampling", 0.0f);
-    auto one = makeSine (2, 1, 48000.0, 100.0, 0.1f);
-    h.process (one);
+    processSamples (h, 1);
     EXPECT_EQ (sw.switchState, 3) << "the same-path choice turns the fade round at once";
     EXPECT_FALSE (sw.switchPending);
     EXPECT_EQ (h.proc().chain.oversamplingFactor, 1);
@@ -127,16 +133,8 @@ TEST (OversamplingSwitch, TurningDuringFadeInTurnsRoundFromCurrentGain)
     h.prepare (48000.0, 64);
     h.setParam ("Oversampling", 1.0f);
     auto& sw = h.proc().chain.sw;
-    for (int i = 0; i < 2000 && sw.switchState != 3; ++i)
-    {
-        auto one = makeSine (2, 1, 48000.0, 100.0, 0.1f);
-        h.process (one);
-    }
-    for (int i = 0; i < 200; ++i)
-    {
-        auto one = makeSine (2, 1, 48000.0, 100.0, 0.1f);
-        h.process (one);
-    }
+    processSamples (h, 2000, [&] { return sw.switchState == 3; });
+    processSamples (h, 200);
     ASSERT_EQ (sw.switchState, 3);
     h.setParam ("Oversampling", 2.0f); // HQ -> ULTRA changes the factor: fade out again
     auto one = makeSine (2, 1, 48000.0, 100.0, 0.1f);
@@ -152,11 +150,7 @@ TEST (OversamplingSwitch, StateRestoreDuringFadeOutDropsTheRequest)
     ProcessorHarness h;
     h.prepare (48000.0, 64);
     h.setParam ("Oversampling", 2.0f);
-    for (int i = 0; i < 300; ++i)
-    {
-        auto one = makeSine (2, 1, 48000.0, 100.0, 0.1f);
-        h.process (one);
-    }
+    processSamples (h, 300);
     ASSERT_EQ (h.proc().chain.sw.switchState, 1);
     h.setParam ("Oversampling", 0.0f); // the restored state says ZERO
     h.proc().oversamplingResetRequested.store (true);
