@@ -216,8 +216,8 @@ BENCH_CASE ("processor profile run")
 {
     Setup s;
     s.drive = 0.0f; // the "Default" preset unless told otherwise
-    if (const char* spec = std::getenv ("BRASHIVORE_PROFILE"))
-        std::sscanf (spec, "%d %d %f", &s.oversampling, &s.clipMode, &s.drive);
+    if (const char* setting = std::getenv ("BRASHIVORE_PROFILE"))
+        std::sscanf (setting, "%d %d %f", &s.oversampling, &s.clipMode, &s.drive);
     const auto blockNs = timeRun (s);
     double total = 0.0;
     for (double ns : blockNs)
