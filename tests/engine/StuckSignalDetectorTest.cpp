@@ -242,36 +242,33 @@ TEST (StuckSignalDetector, OutputAtClipLevelIsNotReset)
 
     StuckSignalDetector detector;
     detector.prepare (rate);
-    float lowState = 0.0f;
-    bool fired = false;
+    // A low-passed, hugely amplified chain clipped at the ceiling; returns
+    // whether the detector fired within three seconds.
     int longestRun = 0;
-    for (long long i = 0; i < (long long) (3 * rate) && ! fired; ++i)
-    {
-        const float x = 0.01f + 0.5f * (float) std::sin (twoPi * 5000.0 * (double) i / rate);
-        lowState += 0.0007f * (x - lowState);
-        float y = std::clamp (1000.0f * lowState, -c, c) * gain[0];
-        const float* o[1] = { &y };
-        const float* d[1] = { &x };
-        fired = detector.process (o, d, 1, 1, ceiling.data(), true, gain.data());
-        longestRun = std::max (longestRun, detector.getRun (0));
-    }
-    EXPECT_FALSE (fired);
+    const auto runChain = [&] (bool clipLevelKnown) {
+        detector.reset();
+        float lowState = 0.0f;
+        for (long long i = 0; i < (long long) (3 * rate); ++i)
+        {
+            const float x = 0.01f + 0.5f * (float) std::sin (twoPi * 5000.0 * (double) i / rate);
+            lowState += 0.0007f * (x - lowState);
+            float y = std::clamp (1000.0f * lowState, -c, c) * gain[0];
+            const float* o[1] = { &y };
+            const float* d[1] = { &x };
+            const bool fired = clipLevelKnown ? detector.process (o, d, 1, 1, ceiling.data(), true, gain.data())
+                                              : detector.process (o, d, 1, 1, nullptr, true);
+            longestRun = std::max (longestRun, detector.getRun (0));
+            if (fired)
+                return true;
+        }
+        return false;
+    };
+
+    EXPECT_FALSE (runChain (true));
     EXPECT_EQ (longestRun, 0);
 
     // The same chain without the clip level known is reset: the input crosses zero.
-    detector.reset();
-    lowState = 0.0f;
-    fired = false;
-    for (long long i = 0; i < (long long) (3 * rate) && ! fired; ++i)
-    {
-        const float x = 0.01f + 0.5f * (float) std::sin (twoPi * 5000.0 * (double) i / rate);
-        lowState += 0.0007f * (x - lowState);
-        float y = std::clamp (1000.0f * lowState, -c, c) * gain[0];
-        const float* o[1] = { &y };
-        const float* d[1] = { &x };
-        fired = detector.process (o, d, 1, 1, nullptr, true);
-    }
-    EXPECT_TRUE (fired);
+    EXPECT_TRUE (runChain (false));
 }
 
 // In "HQ"/"ULTRA" the output lags the dry input: a clipped DC-offset signal

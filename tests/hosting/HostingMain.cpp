@@ -9,6 +9,7 @@
 #include "PresetInstallWorker.h"
 
 #include <gtest/gtest.h>
+#include "../support/RunTests.h"
 #include <juce_events/juce_events.h>
 #include <cstdlib>
 #include <cstring>
@@ -77,12 +78,5 @@ int main (int argc, char** argv)
         return 2;
     setenv ("TMPDIR", temp.c_str(), 1);
 
-    ::testing::InitGoogleTest (&argc, argv);
-    int result = 0;
-    {
-        juce::ScopedJuceInitialiser_GUI juce;
-        result = RUN_ALL_TESTS();
-    }
-    juce::File (home).deleteRecursively();
-    return result;
+    return testing_support::runAllTestsWithJuce (argc, argv, home);
 }

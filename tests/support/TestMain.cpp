@@ -1,6 +1,7 @@
 // Entry point of every test program: a private config folder (tests never touch
 // the user's real home), JUCE's message manager on the main thread, GoogleTest.
 #include <gtest/gtest.h>
+#include "support/RunTests.h"
 #include <juce_events/juce_events.h>
 #include <cstdlib>
 #include <string>
@@ -26,12 +27,5 @@ int main (int argc, char** argv)
     setenv ("HOME", home.c_str(), 1);
     setenv ("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
 
-    ::testing::InitGoogleTest (&argc, argv);
-    int result = 0;
-    {
-        juce::ScopedJuceInitialiser_GUI juce;
-        result = RUN_ALL_TESTS();
-    }
-    juce::File (home).deleteRecursively();
-    return result;
+    return testing_support::runAllTestsWithJuce (argc, argv, home);
 }
