@@ -1,4 +1,5 @@
 #include "state/PresetManager.h"
+#include "state/UserConfigFolder.h"
 #include "state/FactoryPresetInstaller.h"
 #include "state/ParamTreeChecks.h"
 #include "state/SafeStateInput.h"
@@ -96,15 +97,7 @@ juce::File childFollowingExistingCase (const juce::File& folder, const juce::Str
 
 juce::File presetsRootFromEnvironment (const juce::String& productName)
 {
-#if JUCE_LINUX || JUCE_BSD
-    // JUCE's userApplicationDataDirectory does not read $XDG_CONFIG_HOME on
-    // Linux, so the base directory specification is followed here.
-    const auto xdg = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
-    const auto base = xdg.startsWithChar ('/') ? juce::File (xdg) : juce::File ("~").getChildFile (".config");
-#else
-    const auto base = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
-#endif
-    return base.getChildFile ("Tobrek").getChildFile (productName).getChildFile ("Presets");
+    return tobrekUserConfigFolder().getChildFile (productName).getChildFile ("Presets");
 }
 } // namespace
 
