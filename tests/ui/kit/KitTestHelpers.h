@@ -1,0 +1,105 @@
+#pragma once
+
+// Small helpers shared by the kit's tests: pixel searches in rendered images
+// and a real desktop window (the test runs under an X server) into which mouse
+// events are fed through JUCE's own dispatch.
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace kit_test
+{
+// Bounding box of the pixels whose alpha is above alphaThreshold (empty if none).
+inline juce::Rectangle<int> paintedBounds (const juce::Image& image, int alphaThreshold = 0)
+{
+    int x0 = image.getWidth(), y0 = image.getHeight(), x1 = -1, y1 = -1;
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (data.getPixelColour (x, y).getAlpha() > alphaThreshold)
+            {
+                x0 = juce::jmin (x0, x); y0 = juce::jmin (y0, y);
+                x1 = juce::jmax (x1, x); y1 = juce::jmax (y1, y);
+            }
+    return x1 < 0 ? juce::Rectangle<int>() : juce::Rectangle<int> (x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+}
+
+inline int countPixels (const juce::Image& image, const std::function<bool (juce::Colour)>& pred)
+{
+    int n = 0;
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            n += pred (data.getPixelColour (x, y)) ? 1 : 0;
+    return n;
+}
+
+inline bool sameImages (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y).getARGB() != b.getPixelAt (x, y).getARGB())
+                return false;
+    return true;
+}
+
+inline juce::Image render (int w, int h, const std::function<void (juce::Graphics&)>& paint)
+{
+    juce::Image image (juce::Image::ARGB, w, h, true);
+    juce::Graphics g (image);
+    paint (g);
+    return image;
+}
+
+// A top-level window on the desktop holding one component; mouse events go
+// through the window's peer exactly as the system's would.
+class DesktopHost
+{
+public:
+    DesktopHost (juce::Component& content, int width, int height)
+    {
+        window.setBounds (100, 100, width, height);
+        window.addAndMakeVisible (content);
+        content.setBounds (0, 0, width, height);
+        window.addToDesktop (0);
+        window.setVisible (true);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    }
+
+    ~DesktopHost()
+    {
+        window.removeFromDesktop();
+        window.removeAllChildren();
+    }
+
+    DesktopHost (const DesktopHost&) = delete;
+    DesktopHost& operator= (const DesktopHost&) = delete;
+
+    void move (juce::Point<float> p) { send (p, {}); }
+
+    // Press and release at p with the given buttons and keys held on the press.
+    void click (juce::Point<float> p, juce::ModifierKeys pressMods)
+    {
+        move (p);
+        send (p, pressMods);
+        send (p, pressMods.withoutMouseButtons());
+        juce::ModifierKeys::currentModifiers = {};
+    }
+
+    juce::Component window;
+
+private:
+    void send (juce::Point<float> p, juce::ModifierKeys mods)
+    {
+        juce::ModifierKeys::currentModifiers = mods;
+        if (auto* peer = window.getPeer())
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, p, mods,
+                                    juce::MouseInputSource::defaultPressure,
+                                    juce::MouseInputSource::defaultOrientation, ++time);
+    }
+
+    juce::int64 time = (juce::int64) juce::Time::getMillisecondCounter();
+};
+} // namespace kit_test

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <functional>
+
+// Width of text set on one line in font (glyph bounding box; trailing blanks
+// do not count).
+float measureTextWidth (const juce::String& text, const juce::Font& font);
+
+// The longest leading part of text that fits in width with "..." appended; a
+// leading or trailing blank of text is kept round the result. Text that fits,
+// or a width of 0 or less, is returned unchanged. measure gives a text's width.
+juce::String shortenWithEllipsis (const juce::String& text, float width,
+                                  const std::function<float (const juce::String&)>& measure);
