@@ -9,5 +9,5 @@ $SUDO apt-get install -y -qq --no-install-recommends \
     build-essential cmake ninja-build pkg-config ccache \
     juce-modules-source libgtest-dev \
     xvfb xauth x11-utils fonts-dejavu-core fontconfig-config \
-    lilv-utils lv2-dev \
+    lilv-utils lv2-dev sordi \
     clang libclang-rt-14-dev >/dev/null
