@@ -58,6 +58,18 @@ std::unique_ptr<juce::AudioParameterFloat> makeFloat (const char* id, const char
     return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id }, name, range, defaultValue, attributes);
 }
 
+// JUCE's bool parameter keeps whatever normalised value a host sets (0.121) and
+// reports it back, while it means, and the state stores, only on or off: a saved
+// and restored 0.121 comes back as 0. Reporting the value it means keeps the two
+// in step.
+class SnappedBoolParameter : public juce::AudioParameterBool
+{
+public:
+    using juce::AudioParameterBool::AudioParameterBool;
+
+    float getValue() const override { return get() ? 1.0f : 0.0f; }
+};
+
 std::unique_ptr<juce::AudioParameterChoice> makeChoice (const char* id, const char* name, const juce::StringArray& choices, int defaultIndex)
 {
     return std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { id }, name, choices, defaultIndex);
@@ -208,7 +220,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout create()
 
     const juce::NormalisableRange<float> gainRange (-24.0f, 24.0f);
 
-    auto bypass = std::make_unique<juce::AudioParameterBool> (
+    auto bypass = std::make_unique<SnappedBoolParameter> (
         juce::ParameterID { id::bypass }, "Bypass", false,
         juce::AudioParameterBoolAttributes()
             .withStringFromValueFunction ([] (bool v, int) { return boolText (v); })

@@ -6,8 +6,8 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends \
-    build-essential cmake ninja-build pkg-config ccache \
+    build-essential cmake ninja-build pkg-config ccache patch \
     juce-modules-source libgtest-dev \
     xvfb xauth x11-utils fonts-dejavu-core fontconfig-config \
-    lilv-utils lv2-dev \
+    lilv-utils lv2-dev sordi \
     clang libclang-rt-14-dev >/dev/null

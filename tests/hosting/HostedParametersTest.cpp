@@ -167,12 +167,23 @@ TEST_P (HostedParametersTest, ChoiceTextsFollowTheChoiceIndex)
         auto& p = parameter (row);
         const auto last = (float) (row.choices.size() - 1);
 
-        EXPECT_EQ (p.getText (p.getDefaultValue(), 1024), juce::String (row.defaultText));
+        // JUCE's LV2 hosting names values only for a port's enumeration property, which
+        // a parameter does not carry: it shows a list of choices as integers and the
+        // bool as "Off"/"On", and reads numbers only.
+        const bool lv2 = GetParam() == Format::lv2;
+        const auto shown = [&] (size_t i) {
+            return lv2 && juce::String (row.id) != "Bypass" ? juce::String ((int) i) : juce::String (row.choices[i]);
+        };
+        const auto typed = [&] (size_t i) { return lv2 ? juce::String ((int) i) : juce::String (row.choices[i]); };
+
+        const auto defaultIndex = (size_t) juce::roundToInt (p.getDefaultValue() * last);
+        EXPECT_EQ (p.getText (p.getDefaultValue(), 1024), shown (defaultIndex));
+        EXPECT_EQ (juce::String (row.choices[defaultIndex]), juce::String (row.defaultText));
         for (size_t i = 0; i < row.choices.size(); ++i)
         {
             const auto position = (float) i / last;
-            EXPECT_EQ (p.getText (position, 1024), juce::String (row.choices[i])) << "choice " << i;
-            EXPECT_NEAR (p.getValueForText (row.choices[i]), position, 1.0e-5f) << row.choices[i];
+            EXPECT_EQ (p.getText (position, 1024), shown (i)) << "choice " << i;
+            EXPECT_NEAR (p.getValueForText (typed (i)), position, 1.0e-5f) << typed (i);
         }
     }
 

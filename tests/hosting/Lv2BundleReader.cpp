@@ -10,6 +10,7 @@ namespace
 constexpr const char* lv2Core = "http://lv2plug.in/ns/lv2core#";
 constexpr const char* rdfsLabel = "http://www.w3.org/2000/01/rdf-schema#label";
 constexpr const char* rdfValue = "http://www.w3.org/1999/02/22-rdf-syntax-ns#value";
+constexpr const char* rdfsRange = "http://www.w3.org/2000/01/rdf-schema#range";
 constexpr const char* patchWritable = "http://lv2plug.in/ns/ext/patch#writable";
 
 struct WorldDeleter
@@ -80,7 +81,7 @@ std::vector<Lv2BundleReader::Parameter> Lv2BundleReader::readParameters (const j
         return {};
     }
 
-    const auto label = q.uri (rdfsLabel), value = q.uri (rdfValue);
+    const auto label = q.uri (rdfsLabel), value = q.uri (rdfValue), range = q.uri (rdfsRange);
     const auto minimum = q.core ("minimum"), maximum = q.core ("maximum"), defaultValue = q.core ("default");
     const auto portProperty = q.core ("portProperty"), enumeration = q.core ("enumeration"), toggled = q.core ("toggled");
     const auto scalePoint = q.core ("scalePoint");
@@ -99,6 +100,7 @@ std::vector<Lv2BundleReader::Parameter> Lv2BundleReader::readParameters (const j
         Parameter p;
         p.uri = Query::text (node);
         p.label = Query::text (q.get (node, label.get()).get());
+        p.range = Query::text (q.get (node, range.get()).get());
         p.minimum = Query::number (q.get (node, minimum.get()).get());
         p.maximum = Query::number (q.get (node, maximum.get()).get());
         p.defaultValue = Query::number (q.get (node, defaultValue.get()).get());

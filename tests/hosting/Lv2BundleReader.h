@@ -19,6 +19,7 @@ public:
     struct Parameter
     {
         juce::String uri, label;
+        juce::String range; // the rdfs:range URI: atom:Float, atom:Int, atom:Bool...
         float minimum = 0.0f, maximum = 0.0f, defaultValue = 0.0f;
         bool enumeration = false, toggled = false;
         std::vector<ScalePoint> scalePoints; // in the order lilv lists them

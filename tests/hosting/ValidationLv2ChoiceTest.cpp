@@ -1,7 +1,8 @@
 // The LV2 bundle's choice parameters, read as an LV2 host reads them (lilv over the
-// installed Turtle) and used as a host uses them (JUCE's LV2 hosting): every scale
-// point carries the choice index that the parameter's range is made of, and every
-// choice a host sets arrives in the plug-in as that choice and comes back to a host.
+// installed Turtle) and used as a host uses them (JUCE's LV2 hosting): each is an
+// integer parameter whose scale points carry the choice indices its range is made
+// of, and every choice a host sets arrives in the plug-in as that choice and comes
+// back to a host.
 #include "Lv2BundleReader.h"
 #include "ValidationHelpers.h"
 
@@ -39,6 +40,17 @@ juce::File bundleFolder()
     return juce::File (BRASHIVORE_LV2_PATH);
 }
 
+constexpr const char* atomInt = "http://lv2plug.in/ns/ext/atom#Int";
+constexpr const char* atomBool = "http://lv2plug.in/ns/ext/atom#Bool";
+
+// What JUCE's LV2 hosting shows for a choice: it names values only for a port's
+// enumeration property, which a parameter does not carry, so an integer parameter
+// shows its number (hosts that read scale points show their labels).
+juce::String hostText (int index)
+{
+    return juce::String (index);
+}
+
 // The plug-in's own parameter values inside a state saved through JUCE's LV2 hosting:
 // the wrapper stores the plug-in's state block (in JUCE's base64) as its state string,
 // and that block holds the active slot's parameter tree.
@@ -69,9 +81,10 @@ juce::StringPairArray pluginValuesInLv2State (const juce::MemoryBlock& state)
     return values;
 }
 
-// The bundle as lilv reads it: each choice parameter is an enumeration over the
-// choice indices, with one scale point per choice, labelled in order; nothing else
-// carries scale points that fall outside its range.
+// The bundle as lilv reads it: each choice parameter is an integer over the choice
+// indices, with one scale point per choice, labelled in order; "Bypass" is a bool;
+// no parameter carries a port's properties; nothing carries scale points that fall
+// outside its range.
 TEST (ValidationLv2ChoiceTest, BundleScalePointsHoldChoiceIndices)
 {
     juce::String error;
@@ -90,7 +103,7 @@ TEST (ValidationLv2ChoiceTest, BundleScalePointsHoldChoiceIndices)
         const auto last = (float) choice.names.size() - 1.0f;
 
         EXPECT_EQ (p.label, juce::String (choice.label));
-        EXPECT_TRUE (p.enumeration);
+        EXPECT_EQ (p.range, juce::String (atomInt));
         EXPECT_EQ (p.minimum, 0.0f);
         EXPECT_EQ (p.maximum, last);
         EXPECT_EQ (p.defaultValue, (float) choice.defaultIndex);
@@ -108,6 +121,11 @@ TEST (ValidationLv2ChoiceTest, BundleScalePointsHoldChoiceIndices)
     for (const auto& p : parameters)
     {
         SCOPED_TRACE (p.uri);
+        EXPECT_FALSE (p.enumeration || p.toggled) << "a port's property on a parameter";
+        if (p.uri.endsWith (":Bypass"))
+        {
+            EXPECT_EQ (p.range, juce::String (atomBool));
+        }
         EXPECT_FALSE (std::isnan (p.minimum) || std::isnan (p.maximum) || std::isnan (p.defaultValue));
         EXPECT_LE (p.minimum, p.defaultValue);
         EXPECT_LE (p.defaultValue, p.maximum);
@@ -121,9 +139,9 @@ TEST (ValidationLv2ChoiceTest, BundleScalePointsHoldChoiceIndices)
     }
 }
 
-// Each choice set through JUCE's LV2 hosting: the host labels it with the choice's
-// name, the plug-in holds exactly that choice index, and a second instance restored
-// from the saved state tells its host the same choice.
+// Each choice set through JUCE's LV2 hosting: the host shows it, the plug-in holds
+// exactly that choice index, and a second instance restored from the saved state
+// tells its host the same choice.
 TEST (ValidationLv2ChoiceTest, EveryChoiceReachesThePluginAndComesBack)
 {
     HostedPlugin writer (Format::lv2, HostingHelpers::defaultRate, HostingHelpers::defaultBlock);
@@ -139,8 +157,7 @@ TEST (ValidationLv2ChoiceTest, EveryChoiceReachesThePluginAndComesBack)
         auto& read = parameterById (reader, choice.id);
         const auto count = (int) choice.names.size();
         EXPECT_EQ (written.getName (1024), juce::String (choice.label));
-        EXPECT_EQ (written.getCurrentValueAsText(), juce::String (choice.names[(size_t) choice.defaultIndex]))
-            << choice.id << " default";
+        EXPECT_EQ (written.getCurrentValueAsText(), hostText (choice.defaultIndex)) << choice.id << " default";
 
         // Every choice, starting from the one after the default, so each is a change.
         for (int step = 1; step <= count; ++step)
@@ -150,7 +167,7 @@ TEST (ValidationLv2ChoiceTest, EveryChoiceReachesThePluginAndComesBack)
             SCOPED_TRACE (std::string (choice.id) + " = " + name.toStdString());
 
             setById (writer, choice.id, choicePosition (index, count));
-            EXPECT_EQ (written.getCurrentValueAsText(), name) << "the writing host's label";
+            EXPECT_EQ (written.getCurrentValueAsText(), hostText (index)) << "the writing host's label";
 
             juce::MemoryBlock state;
             writer->getStateInformation (state);
@@ -161,7 +178,7 @@ TEST (ValidationLv2ChoiceTest, EveryChoiceReachesThePluginAndComesBack)
             reader->setStateInformation (state.getData(), (int) state.getSize());
             settle (*reader.get(), HostingHelpers::defaultRate, HostingHelpers::defaultBlock, 20.0);
             EXPECT_NEAR (read.getValue(), choicePosition (index, count), 1.0e-5f) << "the reading host's value";
-            EXPECT_EQ (read.getCurrentValueAsText(), name) << "the reading host's label";
+            EXPECT_EQ (read.getCurrentValueAsText(), hostText (index)) << "the reading host's label";
         }
     }
 

@@ -1,0 +1,28 @@
+# Test script: runs sord_validate over the built LV2 bundle together with the LV2
+# specification's own Turtle files and fails on any error it reports.
+#   cmake -DSORD_VALIDATE=<program> -DLV2_SPEC_DIR=<dir> -DBUNDLE=<bundle folder> -P ValidateLv2Bundle.cmake
+if(NOT SORD_VALIDATE)
+    message(FATAL_ERROR "sord_validate was not found when the build was configured (Debian: apt-get install sordi).")
+endif()
+
+file(GLOB _spec "${LV2_SPEC_DIR}/*.lv2/*.ttl")
+if(NOT _spec)
+    message(FATAL_ERROR "No LV2 specification files in ${LV2_SPEC_DIR} (Debian: apt-get install lv2-dev).")
+endif()
+file(GLOB _bundle "${BUNDLE}/*.ttl")
+if(NOT _bundle)
+    message(FATAL_ERROR "No Turtle files in ${BUNDLE}: build the LV2 target first.")
+endif()
+
+execute_process(COMMAND "${SORD_VALIDATE}" -l ${_spec} ${_bundle}
+                OUTPUT_VARIABLE _out ERROR_VARIABLE _err RESULT_VARIABLE _result)
+set(_report "${_out}${_err}")
+message("${_report}")
+
+string(REGEX MATCH "Found ([0-9]+) errors" _summary "${_report}")
+if(NOT _summary)
+    message(FATAL_ERROR "sord_validate gave no summary (exit status ${_result}).")
+endif()
+if(NOT CMAKE_MATCH_1 EQUAL 0)
+    message(FATAL_ERROR "sord_validate: ${CMAKE_MATCH_1} errors in ${BUNDLE}")
+endif()

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <map>
+#include <memory>
+
+// A minimal LV2 host on lilv (the copy JUCE's LV2 hosting compiles into this
+// program), for what JUCE's own LV2 hosting cannot do: send the plug-in any patch
+// message, and see every message the plug-in sends back. It instantiates the
+// plug-in from the built bundle with the features the bundle requires, runs it on
+// silence, and saves and restores its state through lilv, as jalv or Ardour do.
+class Lv2TestHost
+{
+public:
+    Lv2TestHost (const juce::File& bundleFolder, const juce::String& pluginUri, double sampleRate, int blockSize);
+    ~Lv2TestHost();
+
+    Lv2TestHost (const Lv2TestHost&) = delete;
+    Lv2TestHost& operator= (const Lv2TestHost&) = delete;
+
+    // False when the plug-in could not be found or instantiated; getError() says why.
+    bool isLoaded() const noexcept;
+    const juce::String& getError() const noexcept { return error; }
+
+    // Parameter values by parameter URI, as plain values.
+    using Values = std::map<juce::String, float>;
+
+    // Messages for the next run: patch:Set for one parameter (a float), patch:Get
+    // for every parameter (no property) or for one.
+    void queueSet (const juce::String& parameterUri, float value);
+    void queueGetAll();
+    void queueGet (const juce::String& parameterUri);
+
+    // Runs one block with the queued messages on the input port and returns the
+    // patch:Set messages the plug-in sent in that block (property -> value).
+    Values run();
+
+    // The plug-in's state through its state interface, as Turtle text.
+    juce::String saveState();
+    bool restoreState (const juce::String& turtle);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+    juce::String error;
+};
