@@ -8,7 +8,10 @@ namespace tobRescale
 {
 // The editor the host receives: its only child is a Surface that owns the real
 // editor (or any component) and scales it to the chosen interface size. Host
-// questions about controls go on to the wrapped editor.
+// questions about controls go on to the wrapped editor. A processor returns it
+// from createEditor:
+//     return new tobRescale::Editor (*this, std::make_unique<MainEditor> (*this),
+//                                    "BRASHIVORE", makeMontserratFont (18.0f));
 class Editor : public juce::AudioProcessorEditor,
                private juce::Timer
 {

@@ -21,7 +21,6 @@ public:
     float valueAt (juce::uint32 nowMs) const noexcept;
     bool isDoneAt (juce::uint32 nowMs) const noexcept { return progressAt (nowMs) >= 1.0f; }
 
-    float getFrom() const noexcept { return from; }
     float getTarget() const noexcept { return to; }
 
 private:

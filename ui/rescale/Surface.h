@@ -94,8 +94,6 @@ public:
     int detectHostPercent() const;
     const SizeProtocol& getProtocol() const noexcept { return protocol; }
     int getPreferredPercent() const noexcept { return protocol.getPreferred(); }
-    const SizeSettings& getSettings() const noexcept { return settings; }
-    void setConfirmByWrapperSizeOnly (bool b) noexcept { options.confirmByWrapperSizeOnly = b; }
 
     // Size menu.
     void showMenu();

@@ -107,6 +107,10 @@ void Surface::destroyMenu()
         menuBox->removeComponentListener (this);
         menuBox->setLookAndFeel (nullptr);
         menuBox->exitModalState (0);
+        // Hiding a focused box hands the focus to the editor, which cannot
+        // take it once the window is gone (closing view, hidden window).
+        if (! menuBox->isShowing() && menuBox->hasKeyboardFocus (true))
+            menuBox->giveAwayKeyboardFocus();
         menuBox->setVisible (false);
     }
     menuBox.reset();

@@ -65,7 +65,7 @@ void DummyEditor::paint (juce::Graphics& g)
 
 TempFolder::TempFolder()
     : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                  .getNonexistentChildFile ("rescale-test", "", false))
+                  .getChildFile ("rescale-test-" + juce::Uuid().toString()))
 {
     folder.createDirectory();
 }
