@@ -1,0 +1,316 @@
+// The wrapper in a real desktop window whose "host" answers resize requests,
+// with the real clock and input delivered through the window's peer.
+#include <gtest/gtest.h>
+
+#include "RescaleTestSupport.h"
+#include "ui/rescale/Menu.h"
+#include "ui/rescale/MenuBox.h"
+
+using namespace rescale_test;
+using State = tobRescale::MenuFade::State;
+using Policy = HostWindow::Policy;
+
+namespace
+{
+bool confirmedAt (HostWindow& host, int percent, int timeoutMs = 2500)
+{
+    return pumpUntil ([&] {
+        const auto& p = host.surface().getProtocol();
+        return p.getPending() == 0 && p.getCurrent() == percent;
+    }, timeoutMs);
+}
+
+bool openMenu (HostWindow& host)
+{
+    host.click (host.centreOf (host.surface().getResizeButton()));
+    return pumpUntil ([&] { return host.surface().getMenuState() == State::open; }, 1000);
+}
+
+bool menuClosed (HostWindow& host)
+{
+    return pumpUntil ([&] { return host.surface().getMenuState() == State::closed; }, 1000);
+}
+
+tobRescale::Surface::Row& rowOf (HostWindow& host, size_t index)
+{
+    return *host.surface().getMenu()->rows.at (index);
+}
+
+juce::String storedText (const TempFolder& folder)
+{
+    if (auto xml = juce::parseXML (folder.settingsFile()))
+        if (auto* v = xml->getChildByName ("VALUE"))
+            return v->getStringAttribute ("val");
+    return {};
+}
+
+TEST (RescaleDesktop, AChosenSizeIsConfirmedByTheHostWindowThenRemembered)
+{
+    TempFolder folder;
+    {
+        HostWindow host (Policy::follow, makeOptions (folder.get()));
+        ASSERT_TRUE (confirmedAt (host, 100));
+        EXPECT_FALSE (folder.settingsFile().exists());   // opening writes nothing
+
+        ASSERT_TRUE (openMenu (host));
+        ASSERT_EQ (host.surface().getMenu()->rows.size(), 4u);
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_EQ (rowOf (host, i).isCurrent, i == 1) << i;
+
+        host.click (host.centreOf (rowOf (host, 3)));
+        EXPECT_EQ (host.surface().getMenuState(), State::closing);
+        ASSERT_TRUE (confirmedAt (host, 200));
+        EXPECT_EQ (host.wrapper().getBounds(), juce::Rectangle<int> (0, 0, 1504, 960));
+        EXPECT_EQ (host.getBounds().getWidth(), 1504);
+        EXPECT_EQ (storedText (folder), "200");
+        EXPECT_TRUE (menuClosed (host));
+        EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+    }
+
+    HostWindow again (Policy::follow, makeOptions (folder.get()));
+    EXPECT_EQ (again.wrapper().getWidth(), 1504);
+    EXPECT_TRUE (confirmedAt (again, 200));
+}
+
+TEST (RescaleDesktop, ASizeTheHostNeverTakesIsDroppedAndNotSaved)
+{
+    TempFolder folder;
+    HostWindow host (Policy::follow, makeOptions (folder.get()));
+    ASSERT_TRUE (confirmedAt (host, 100));
+    host.setPolicy (Policy::refuse);
+
+    ASSERT_TRUE (openMenu (host));
+    const auto clickMs = juce::Time::getMillisecondCounter();
+    host.click (host.centreOf (rowOf (host, 2)));
+    EXPECT_EQ (host.wrapper().getWidth(), 1128);
+    EXPECT_EQ (host.getWidth(), 752);
+
+    ASSERT_TRUE (pumpUntil ([&] { return host.surface().getProtocol().getPending() == 0; }, 3000));
+    EXPECT_GE (juce::Time::getMillisecondCounter() - clickMs, 1500u);
+    // Asked again for the size the window shows.
+    EXPECT_EQ (host.wrapper().getBounds(), juce::Rectangle<int> (0, 0, 752, 480));
+    EXPECT_EQ (host.surface().getProtocol().getCurrent(), 100);
+    EXPECT_FALSE (folder.settingsFile().exists());
+}
+
+TEST (RescaleDesktop, TheStandaloneWindowsBarDoesNotStopTheConfirmation)
+{
+    TempFolder folder;
+    HostWindow standalone (Policy::standaloneBar, makeOptions (folder.get()), juce::AudioProcessor::wrapperType_Standalone);
+    ASSERT_TRUE (confirmedAt (standalone, 100));
+    EXPECT_EQ (standalone.getHeight(), 480 + HostWindow::barHeight);
+    ASSERT_TRUE (openMenu (standalone));
+    standalone.click (standalone.centreOf (rowOf (standalone, 2)));
+    ASSERT_TRUE (confirmedAt (standalone, 150));
+    EXPECT_EQ (storedText (folder), "150");
+
+    // In any other host a window larger than the editor confirms nothing.
+    TempFolder other;
+    HostWindow padded (Policy::standaloneBar, makeOptions (other.get()));
+    pump (600);
+    EXPECT_EQ (padded.surface().getProtocol().getCurrent(), 0);
+    EXPECT_EQ (padded.surface().detectHostPercent(), 0);
+}
+
+TEST (RescaleDesktop, AHostScaleIsTakenOutOfTheComparisonButCountsForTheFit)
+{
+    // 1600 x 1000 leaves 1568 x 928. Under a host scale of 1.25, 150 shows
+    // 1410 x 900 and fits, 200 would show 1880 x 1200; under 1.5, 150 would
+    // show 1692 x 1080 and no longer fits.
+    TempFolder folder;
+    folder.storePercentText ("150");
+    HostWindow host (Policy::follow, makeOptions (folder.get(), {}, juce::Rectangle<int> (0, 0, 1600, 1000)));
+    ASSERT_TRUE (confirmedAt (host, 150));
+
+    host.wrapper().setScaleFactor (1.25f);
+    EXPECT_EQ (host.getWidth(), 1410);
+    pump (500);
+    EXPECT_EQ (host.surface().getProtocol().getCurrent(), 150);
+    EXPECT_TRUE (host.surface().fitsOnScreen (150));
+    EXPECT_FALSE (host.surface().fitsOnScreen (200));
+    EXPECT_EQ (host.surface().detectHostPercent(), 150);
+
+    host.wrapper().setScaleFactor (1.5f);    // one step down
+    ASSERT_TRUE (confirmedAt (host, 100, 3000));
+    EXPECT_EQ (host.getWidth(), 1128);
+}
+
+TEST (RescaleDesktop, TheMenuListsOnlyTheSizesThatFitTheDisplay)
+{
+    // 1200 x 800 leaves 1168 x 728: 150 (1128 x 720) fits, 200 does not.
+    TempFolder folder;
+    HostWindow host (Policy::follow, makeOptions (folder.get(), {}, juce::Rectangle<int> (0, 0, 1200, 800)));
+    ASSERT_TRUE (confirmedAt (host, 100));
+    ASSERT_TRUE (openMenu (host));
+
+    auto* menu = host.surface().getMenu();
+    ASSERT_EQ (menu->rows.size(), 3u);
+    const int ys[] = { 4, 36, 68 };
+    const char* names[] = { "75%", "100%", "150%" };
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ (rowOf (host, i).getY(), ys[i]);
+        EXPECT_EQ (rowOf (host, i).getName(), names[i]);
+    }
+    EXPECT_EQ (menu->getWidth(), 80);
+    EXPECT_EQ (menu->getHeight(), 104);
+    auto* box = host.surface().getMenuBox();
+    EXPECT_EQ (box->getBounds(), juce::Rectangle<int> (632, 368, 80, 104));
+    EXPECT_EQ (box->getBottom(), 480 - 8);
+    EXPECT_FLOAT_EQ (box->getAlpha(), 1.0f);
+}
+
+TEST (RescaleDesktop, WhenNoSizeFitsTheMenuOffers75Disabled)
+{
+    TempFolder folder;
+    HostWindow host (Policy::follow, makeOptions (folder.get(), {}, juce::Rectangle<int> (0, 0, 400, 300)));
+    // Shown at 100, stepped down to 75 by itself.
+    ASSERT_TRUE (confirmedAt (host, 75, 3000));
+    ASSERT_TRUE (openMenu (host));
+    ASSERT_EQ (host.surface().getMenu()->rows.size(), 1u);
+    auto& row = rowOf (host, 0);
+    EXPECT_EQ (row.getName(), "75%");
+    EXPECT_FALSE (row.isEnabled());
+    host.click (host.centreOf (row));
+    pump (50);
+    EXPECT_EQ (host.surface().getMenuState(), State::open);
+    EXPECT_EQ (host.surface().getProtocol().getPending(), 0);
+    EXPECT_FALSE (folder.settingsFile().exists());
+}
+
+TEST (RescaleDesktop, AStored150OnA1200x760DisplayOpensAt100AndStaysStored)
+{
+    TempFolder folder;
+    folder.storePercentText ("150");
+    HostWindow host (Policy::follow, makeOptions (folder.get(), {}, juce::Rectangle<int> (0, 0, 1200, 760)));
+    ASSERT_TRUE (confirmedAt (host, 100, 3000));
+    EXPECT_EQ (host.wrapper().getBounds(), juce::Rectangle<int> (0, 0, 752, 480));
+    EXPECT_EQ (storedText (folder), "150");
+}
+
+TEST (RescaleDesktop, MovingToASmallerDisplayStepsDownOnceAndNeverGrowsBack)
+{
+    TempFolder folder;
+    folder.storePercentText ("200");
+    auto area = std::make_shared<juce::Rectangle<int>> (0, 0, 1920, 1200);
+    auto options = makeOptions (folder.get());
+    options.userAreaFor = [area] (juce::Rectangle<int>) { return std::optional<juce::Rectangle<int>> (*area); };
+
+    HostWindow host (Policy::follow, options);
+    ASSERT_TRUE (confirmedAt (host, 200));
+
+    *area = { 0, 0, 1280, 900 };    // 150 fits, 200 does not
+    ASSERT_TRUE (confirmedAt (host, 150, 3000));
+    EXPECT_EQ (host.wrapper().getWidth(), 1128);
+    EXPECT_EQ (storedText (folder), "200");
+
+    *area = { 0, 0, 1920, 1200 };
+    pump (600);
+    EXPECT_EQ (host.surface().getProtocol().getCurrent(), 150);
+    EXPECT_EQ (host.wrapper().getWidth(), 1128);
+}
+
+TEST (RescaleDesktop, EscapeAndClicksOutsideCloseTheMenuWithAFade)
+{
+    TempFolder folder;
+    HostWindow host (Policy::follow, makeOptions (folder.get()));
+    ASSERT_TRUE (confirmedAt (host, 100));
+
+    ASSERT_TRUE (openMenu (host));
+    host.pressKey (juce::KeyPress (juce::KeyPress::escapeKey));
+    EXPECT_EQ (host.surface().getMenuState(), State::closing);
+    const float alpha = host.surface().getMenuBox()->getAlpha();
+    host.pressKey (juce::KeyPress (juce::KeyPress::escapeKey));
+    EXPECT_EQ (host.surface().getMenuState(), State::closing);
+    EXPECT_LE (host.surface().getMenuBox()->getAlpha(), alpha);
+    EXPECT_TRUE (menuClosed (host));
+
+    // A click on the editor outside the menu.
+    ASSERT_TRUE (openMenu (host));
+    host.click ({ 200.0f, 300.0f });
+    EXPECT_EQ (host.surface().getMenuState(), State::closing);
+    EXPECT_TRUE (menuClosed (host));
+
+    // A click on the button while open.
+    ASSERT_TRUE (openMenu (host));
+    host.click (host.centreOf (host.surface().getResizeButton()));
+    EXPECT_EQ (host.surface().getMenuState(), State::closing);
+    EXPECT_TRUE (menuClosed (host));
+    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+}
+
+TEST (RescaleDesktop, APressThatBeganElsewhereDoesNotOpenTheMenu)
+{
+    TempFolder folder;
+    HostWindow host (Policy::follow, makeOptions (folder.get()));
+    ASSERT_TRUE (confirmedAt (host, 100));
+    const auto button = host.centreOf (host.surface().getResizeButton());
+
+    host.press ({ 600.0f, 440.0f });
+    host.dragTo (button);
+    host.release (button);
+    pump (50);
+    EXPECT_EQ (host.surface().getMenuState(), State::closed);
+}
+
+TEST (RescaleDesktop, TheIconLightsUpUnderTheMouse)
+{
+    TempFolder folder;
+    HostWindow host (Policy::follow, makeOptions (folder.get()));
+    auto& button = host.surface().getResizeButton();
+    host.moveMouse ({ 300.0f, 300.0f });
+    host.moveMouse (host.centreOf (button));
+    EXPECT_TRUE (pumpUntil ([&] { return button.getHighlight() == 1.0f; }, 1000));
+    host.moveMouse ({ 300.0f, 300.0f });
+    EXPECT_TRUE (pumpUntil ([&] { return button.getHighlight() == 0.0f; }, 1000));
+}
+
+TEST (RescaleDesktop, TheMenuGoesWhenTheWindowIsHidden)
+{
+    TempFolder folder;
+    HostWindow host (Policy::follow, makeOptions (folder.get()));
+    ASSERT_TRUE (confirmedAt (host, 100));
+    ASSERT_TRUE (openMenu (host));
+    host.setVisible (false);
+    EXPECT_TRUE (menuClosed (host));
+    EXPECT_EQ (host.surface().getMenuBox(), nullptr);
+}
+
+// The open menu as the screen shows it, at 100 and 200 percent. With
+// BRASHIVORE_SCREENSHOT_DIR set, the whole X screen is saved there too.
+TEST (RescaleDesktop, TheOpenMenuOnScreen)
+{
+    const auto shotDir = juce::SystemStats::getEnvironmentVariable ("BRASHIVORE_SCREENSHOT_DIR", {});
+    for (const int percent : { 100, 200 })
+    {
+        TempFolder folder;
+        folder.storePercentText (juce::String (percent));
+        HostWindow host (Policy::follow, makeOptions (folder.get()));
+        ASSERT_TRUE (confirmedAt (host, percent));
+        ASSERT_TRUE (openMenu (host));
+        host.moveMouse (host.centreOf (rowOf (host, 2)));
+        pump (400);
+
+        // The current row's tick bar, in window pixels.
+        auto& current = rowOf (host, percent == 100 ? 1 : 3);
+        const auto tick = host.getLocalPoint (&current, juce::Point<float> (11.0f, 16.0f)).roundToInt();
+        const auto image = host.createComponentSnapshot (host.getLocalBounds());
+        EXPECT_EQ (image.getPixelAt (tick.x, tick.y), juce::Colour (0xffd366ac)) << percent;
+
+        if (shotDir.isNotEmpty())
+        {
+            const auto dir = juce::File (shotDir);
+            dir.createDirectory();
+            juce::ChildProcess grab;
+            const auto file = dir.getChildFile ("size-menu-" + juce::String (percent) + ".png");
+            ASSERT_TRUE (grab.start (juce::StringArray { "import", "-window", "root", file.getFullPathName() }));
+            while (grab.isRunning())
+                pump (20);
+            EXPECT_TRUE (file.existsAsFile()) << grab.readAllProcessOutput();
+            juce::FileOutputStream out (dir.getChildFile ("size-menu-" + juce::String (percent) + "-window.png"));
+            if (out.openedOk())
+                juce::PNGImageFormat().writeImageToStream (image, out);
+        }
+    }
+}
+} // namespace

@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include "RescaleTestSupport.h"
+#include "ui/rescale/ScreenFit.h"
+#include "ui/rescale/SizeProtocol.h"
+
+#include <set>
+
+using tobRescale::Size;
+using tobRescale::SizeProtocol;
+
+namespace
+{
+const Size content { rescale_test::contentWidth, rescale_test::contentHeight };
+
+// A protocol whose screen takes the sizes in `fitting` and whose clock the test sets.
+struct ProtocolRig
+{
+    std::set<int> fitting { 75, 100, 150, 200 };
+    rescale_test::ManualClock clock;
+    SizeProtocol protocol { [this] (int p) { return fitting.count (p) > 0; }, clock.fn() };
+
+    SizeProtocol::TickResult tickAfter (juce::uint32 ms, int detected)
+    {
+        clock.ms += ms;
+        return protocol.tick (detected);
+    }
+};
+
+TEST (SizeProtocol, ChoosesTheLargestListedSizeThatFits)
+{
+    struct Case { int asked; std::set<int> fitting; int expected; };
+    const Case cases[] = {
+        { 75, { 75, 100, 150, 200 }, 75 },
+        { 100, { 75, 100, 150, 200 }, 100 },
+        { 150, { 75, 100, 150, 200 }, 150 },
+        { 200, { 75, 100, 150, 200 }, 200 },
+        { 200, { 75, 100, 150 }, 150 },
+        { 200, { 75, 100 }, 100 },
+        { 150, {}, 75 },                    // 75 is always allowed
+        { 200, { 75, 150 }, 150 },          // a later size that fits wins
+        { 125, { 75, 100, 150, 200 }, 100 }, // unlisted: 100 ...
+        { 0, { 75, 100, 150, 200 }, 100 },
+        { 125, { 75 }, 75 },                // ... or 75 when 100 does not fit
+        { -100, {}, 75 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto fits = [&] (int p) { return c.fitting.count (p) > 0; };
+        EXPECT_EQ (SizeProtocol::chooseScale (c.asked, fits), c.expected) << "asked " << c.asked;
+    }
+}
+
+TEST (SizeProtocol, ScaledSizesTruncate)
+{
+    EXPECT_EQ (SizeProtocol::scaled (content, 75), (Size { 564, 360 }));
+    EXPECT_EQ (SizeProtocol::scaled (content, 150), (Size { 1128, 720 }));
+    EXPECT_EQ (SizeProtocol::scaled ({ 753, 481 }, 75), (Size { 564, 360 }));
+}
+
+TEST (SizeProtocol, DetectsTheHostSizeWithinOneUnitAndTheWrapperExactly)
+{
+    struct Case { Size wrapper; std::optional<Size> host; int expected; };
+    const Case cases[] = {
+        { { 752, 480 }, Size { 752, 480 }, 100 },
+        { { 1504, 960 }, Size { 1505, 959 }, 200 },   // host rounding
+        { { 1504, 960 }, Size { 1506, 960 }, 0 },     // two units off
+        { { 1503, 960 }, Size { 1504, 960 }, 0 },     // wrapper must be exact
+        { { 564, 360 }, Size { 564, 360 }, 75 },
+        { { 1128, 720 }, Size { 1128, 750 }, 0 },     // a host bar above the editor ...
+        { { 1128, 720 }, std::nullopt, 150 },         // ... unless the wrapper alone confirms
+        { { 800, 500 }, std::nullopt, 0 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (SizeProtocol::detectPercent (content, c.wrapper, c.host), c.expected)
+            << c.wrapper.width << "x" << c.wrapper.height;
+}
+
+TEST (SizeProtocol, CommitsOnlyOnTheSecondMatchingTickInARow)
+{
+    ProtocolRig rig;
+    rig.protocol.setPreferred (100);
+    EXPECT_EQ (rig.protocol.request (200, true), 200);
+
+    auto r = rig.tickAfter (200, 200);
+    EXPECT_EQ (rig.protocol.getPending(), 200);
+    EXPECT_TRUE (rig.protocol.isMatchedOnce());
+    EXPECT_EQ (r.savePercent, 0);
+
+    // A different size in between starts the pair again.
+    rig.tickAfter (200, 100);
+    EXPECT_FALSE (rig.protocol.isMatchedOnce());
+    rig.tickAfter (200, 200);
+    EXPECT_EQ (rig.protocol.getPending(), 200);
+
+    r = rig.tickAfter (200, 200);
+    EXPECT_EQ (rig.protocol.getPending(), 0);
+    EXPECT_EQ (rig.protocol.getCurrent(), 200);
+    EXPECT_EQ (rig.protocol.getPreferred(), 200);
+    EXPECT_EQ (r.savePercent, 200);       // written at the confirmation, not at the click
+    EXPECT_TRUE (r.resizeTo.empty());
+    EXPECT_FALSE (rig.protocol.isSavePending());
+}
+
+TEST (SizeProtocol, ARequestWithoutSaveIsNeverWritten)
+{
+    ProtocolRig rig;
+    rig.protocol.request (150, false);
+    EXPECT_EQ (rig.tickAfter (200, 150).savePercent, 0);
+    EXPECT_EQ (rig.tickAfter (200, 150).savePercent, 0);
+    EXPECT_EQ (rig.protocol.getCurrent(), 150);
+}
+
+TEST (SizeProtocol, ARequestTheHostNeverTakesIsDroppedAfter1500ms)
+{
+    ProtocolRig rig;
+    // The host was seen at 100.
+    rig.protocol.tick (100);
+    ASSERT_EQ (rig.protocol.getCurrent(), 100);
+
+    rig.protocol.request (200, true);
+    // Shown once at 200, then back at 100: still waiting until 1500 ms.
+    rig.tickAfter (200, 200);
+    auto r = rig.tickAfter (200, 100);
+    EXPECT_EQ (rig.protocol.getPending(), 200);
+    EXPECT_TRUE (r.resizeTo.empty());
+    r = rig.tickAfter (1099, 100);    // 1499 ms after the request
+    EXPECT_EQ (rig.protocol.getPending(), 200);
+
+    r = rig.tickAfter (1, 100);
+    EXPECT_EQ (rig.protocol.getPending(), 0);
+    EXPECT_FALSE (rig.protocol.isSavePending());
+    EXPECT_EQ (r.savePercent, 0);
+    EXPECT_EQ (r.resizeTo, std::vector<int> { 100 });   // asks again for what the host showed
+    EXPECT_EQ (rig.protocol.getPreferred(), 100);
+}
+
+TEST (SizeProtocol, ADroppedRequestWithNoKnownSizeAsksForNothing)
+{
+    ProtocolRig rig;
+    rig.protocol.request (150, true);
+    const auto r = rig.tickAfter (1600, 0);
+    EXPECT_EQ (rig.protocol.getPending(), 0);
+    EXPECT_EQ (rig.protocol.getCurrent(), 0);
+    EXPECT_TRUE (r.resizeTo.empty());
+}
+
+TEST (SizeProtocol, ACounterWrapDoesNotDropARequestEarly)
+{
+    ProtocolRig rig;
+    rig.clock.ms = 0xffffff00u;
+    rig.protocol.request (150, true);
+    rig.tickAfter (0x200, 100);    // 512 ms later, across the wrap
+    EXPECT_EQ (rig.protocol.getPending(), 150);
+}
+
+TEST (SizeProtocol, StepsDownOnceWithoutSavingWhenTheSizeNoLongerFits)
+{
+    ProtocolRig rig;
+    rig.protocol.setPreferred (200);
+    rig.protocol.request (200, false);
+    rig.tickAfter (200, 200);
+    rig.tickAfter (200, 200);
+    ASSERT_EQ (rig.protocol.getCurrent(), 200);
+
+    // The window moved to a display where only 75 and 100 fit.
+    rig.fitting = { 75, 100 };
+    auto r = rig.tickAfter (200, 200);
+    EXPECT_TRUE (rig.protocol.isDowngradeLatched());
+    EXPECT_TRUE (r.closeMenu);
+    EXPECT_EQ (r.resizeTo, std::vector<int> { 100 });
+    EXPECT_EQ (rig.protocol.getPending(), 100);
+    EXPECT_FALSE (rig.protocol.isSavePending());
+
+    // The host takes 100: committed, never written, and the choice stays 200 on disk.
+    EXPECT_EQ (rig.tickAfter (200, 100).savePercent, 0);
+    r = rig.tickAfter (200, 100);
+    EXPECT_EQ (r.savePercent, 0);
+    EXPECT_EQ (rig.protocol.getCurrent(), 100);
+    EXPECT_FALSE (rig.protocol.isDowngradeLatched());   // 100 fits again
+
+    // Back on the large display: the window does not grow by itself.
+    rig.fitting = { 75, 100, 150, 200 };
+    r = rig.tickAfter (200, 100);
+    EXPECT_TRUE (r.resizeTo.empty());
+    EXPECT_EQ (rig.protocol.getPending(), 0);
+}
+
+TEST (SizeProtocol, TheLatchAllowsNoSecondStepDownUntilTheSizeFitsAgain)
+{
+    ProtocolRig rig;
+    rig.protocol.tick (150);
+    rig.fitting = { 75 };
+    auto r = rig.tickAfter (200, 150);
+    EXPECT_EQ (r.resizeTo, std::vector<int> { 75 });
+    // The host refuses; the request is dropped and 150 asked for again, but no
+    // second step-down while latched.
+    rig.tickAfter (200, 150);
+    r = rig.tickAfter (1400, 150);
+    EXPECT_EQ (r.resizeTo, std::vector<int> { 150 });
+    EXPECT_TRUE (rig.protocol.isDowngradeLatched());
+    r = rig.tickAfter (200, 150);
+    EXPECT_TRUE (r.resizeTo.empty());
+    EXPECT_FALSE (r.closeMenu);
+}
+
+TEST (SizeProtocol, SeventyFiveNeverStepsDown)
+{
+    ProtocolRig rig;
+    rig.fitting = {};
+    rig.protocol.tick (75);
+    const auto r = rig.tickAfter (200, 75);
+    EXPECT_TRUE (r.resizeTo.empty());
+    EXPECT_FALSE (rig.protocol.isDowngradeLatched());
+}
+
+TEST (ScreenFit, LeavesRoomForFramesAndBars)
+{
+    // 1200 x 760 leaves 1168 x 688: 150 (1128 x 720) is too high.
+    const juce::Rectangle<int> small (0, 0, 1200, 760);
+    EXPECT_TRUE (tobRescale::fitsInUserArea (small, content, 100, 1.0));
+    EXPECT_FALSE (tobRescale::fitsInUserArea (small, content, 150, 1.0));
+
+    const juce::Rectangle<int> exact (0, 0, 1128 + 32, 720 + 72);
+    EXPECT_TRUE (tobRescale::fitsInUserArea (exact, content, 150, 1.0));
+    EXPECT_FALSE (tobRescale::fitsInUserArea (exact.withTrimmedRight (1), content, 150, 1.0));
+    // A host scale of 1.25 makes 100 as large as 125 would be.
+    EXPECT_FALSE (tobRescale::fitsInUserArea ({ 0, 0, 960, 640 }, content, 100, 1.25));
+    EXPECT_FALSE (tobRescale::fitsInUserArea ({ 0, 0, 20, 20 }, content, 75, 1.0));
+}
+
+TEST (ScreenFit, PicksTheDisplayThatShowsMostOfTheWindow)
+{
+    const std::vector<tobRescale::DisplayArea> displays {
+        { { 0, 0, 1920, 1200 }, { 0, 0, 1920, 1160 } },
+        { { 1920, 0, 1280, 800 }, { 1920, 0, 1280, 760 } },
+    };
+    EXPECT_EQ (tobRescale::userAreaOfBestDisplay (displays, { 100, 100, 752, 480 }), displays[0].userArea);
+    EXPECT_EQ (tobRescale::userAreaOfBestDisplay (displays, { 1800, 100, 752, 480 }), displays[1].userArea);
+    // Equal overlap: the later display.
+    EXPECT_EQ (tobRescale::userAreaOfBestDisplay (displays, { 1920 - 376, 100, 752, 480 }), displays[1].userArea);
+    EXPECT_FALSE (tobRescale::userAreaOfBestDisplay ({}, { 0, 0, 10, 10 }).has_value());
+}
+} // namespace

@@ -1,0 +1,72 @@
+#include "ui/rescale/Editor.h"
+
+#include "ui/rescale/RescaleLayout.h"
+
+namespace tobRescale
+{
+namespace
+{
+SurfaceOptions forWrapperType (SurfaceOptions options, juce::AudioProcessor::WrapperType type)
+{
+    // JUCE's Standalone window adds its own bar above the editor, so its size
+    // never equals the editor's; there the wrapper's own size confirms.
+    if (type == juce::AudioProcessor::wrapperType_Standalone)
+        options.confirmByWrapperSizeOnly = true;
+    return options;
+}
+} // namespace
+
+Editor::Editor (juce::AudioProcessor& p, std::unique_ptr<juce::Component> content, const juce::String& name,
+                const juce::Font& font, SurfaceOptions options)
+    : juce::AudioProcessorEditor (p),
+      surface (std::move (content), name, font,
+               [this] (int width, int height) { setSize (width, height); },
+               forWrapperType (std::move (options), p.wrapperType))
+{
+    addAndMakeVisible (surface);
+    surface.requestScale (surface.getPreferredPercent(), false);
+    startTimer (layout::idleTickMs);
+}
+
+Editor::~Editor()
+{
+    stopTimer();
+}
+
+juce::AudioProcessorEditor* Editor::getWrappedEditor() const noexcept
+{
+    return dynamic_cast<juce::AudioProcessorEditor*> (surface.getContent());
+}
+
+void Editor::resized()
+{
+    surface.setBounds (getLocalBounds());
+}
+
+void Editor::setControlHighlight (ParameterControlHighlightInfo info)
+{
+    if (auto* editor = getWrappedEditor())
+        editor->setControlHighlight (info);
+}
+
+int Editor::getControlParameterIndex (juce::Component& component)
+{
+    if (auto* editor = getWrappedEditor())
+        return editor->getControlParameterIndex (component);
+    return juce::AudioProcessorEditor::getControlParameterIndex (component);
+}
+
+bool Editor::supportsHostMIDIControllerPresence (bool available)
+{
+    if (auto* editor = getWrappedEditor())
+        return editor->supportsHostMIDIControllerPresence (available);
+    return juce::AudioProcessorEditor::supportsHostMIDIControllerPresence (available);
+}
+
+void Editor::timerCallback()
+{
+    // Hosts set their context on the editor they hold; the wrapped editor asks it.
+    if (auto* editor = getWrappedEditor())
+        editor->setHostContext (getHostContext());
+}
+} // namespace tobRescale

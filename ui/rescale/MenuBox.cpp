@@ -1,0 +1,30 @@
+#include "ui/rescale/MenuBox.h"
+
+#include "ui/rescale/Menu.h"
+
+namespace tobRescale
+{
+Surface::MenuBox::MenuBox (Surface& o, Menu& menuToShow, juce::Rectangle<int> areaToPointTo, juce::Component* parent)
+    : juce::CallOutBox (menuToShow, areaToPointTo, parent), owner (o)
+{
+    // Escape must reach the box once it is modal and focused.
+    setWantsKeyboardFocus (true);
+}
+
+Surface::MenuBox::~MenuBox() = default;
+
+bool Surface::MenuBox::keyPressed (const juce::KeyPress& key)
+{
+    if (key.isKeyCode (juce::KeyPress::escapeKey))
+    {
+        owner.closeMenu();
+        return true;
+    }
+    return false;
+}
+
+void Surface::MenuBox::inputAttemptWhenModal()
+{
+    owner.closeMenu();
+}
+} // namespace tobRescale
