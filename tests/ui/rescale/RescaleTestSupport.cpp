@@ -2,27 +2,8 @@
 
 #include "ui/kit/EmbeddedTypefaces.h"
 
-#include <dlfcn.h>
-
 namespace rescale_test
 {
-// A plain Xlib error would end the test program: outside a JUCEApplication
-// JUCE installs no X error handler, and with no window manager on the X
-// server setting a window's type fails. Errors are ignored instead, as JUCE
-// itself does inside an application.
-void ignoreXErrors()
-{
-    static const bool installed = [] {
-        using Handler = int (*) (void*, void*);
-        using SetHandler = Handler (*) (Handler);
-        if (auto* lib = ::dlopen ("libX11.so.6", RTLD_NOW | RTLD_GLOBAL))
-            if (auto* set = reinterpret_cast<SetHandler> (::dlsym (lib, "XSetErrorHandler")))
-                set ([] (void*, void*) { return 0; });
-        return true;
-    }();
-    juce::ignoreUnused (installed);
-}
-
 DummyProcessor::DummyProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
@@ -160,7 +141,6 @@ bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
 HostWindow::HostWindow (Policy p, tobRescale::SurfaceOptions options, juce::AudioProcessor::WrapperType type)
     : policy (p), processor (makeProcessor (type))
 {
-    ignoreXErrors();
     setOpaque (true);
     editor = makeWrapper (*processor, std::move (options));
     addAndMakeVisible (*editor);

@@ -121,9 +121,6 @@ juce::Colour brightestIn (const juce::Image& image, juce::Rectangle<int> area);
 // A mouse event over `c` at `pos`, for calling enter and exit handlers directly.
 juce::MouseEvent mouseEventFor (juce::Component& c, juce::Point<float> pos);
 
-// Lets test windows live on an X server without a window manager (see the .cpp).
-void ignoreXErrors();
-
 // Runs the message loop for `ms`, or until `condition` holds; returns the condition.
 void pump (int ms);
 bool pumpUntil (const std::function<bool()>& condition, int timeoutMs);

@@ -25,7 +25,6 @@ struct SurfaceRig
 
     SurfaceRig()
     {
-        ignoreXErrors();
         surface = std::make_unique<Surface> (
             std::make_unique<DummyEditor> (*processor), productName, makeMontserratFont (18.0f),
             [this] (int w, int h) {

@@ -4,6 +4,9 @@
 // Before anything else runs, create the atoms JUCE looks up, on the X server
 // the tests were given. The connection stays open: an X server without
 // -noreset resets (and forgets its atoms) when its last client disconnects.
+// Outside a JUCEApplication JUCE installs no X error handler either, and with
+// no window manager setting a window's type fails: errors are ignored, as
+// JUCE itself does inside an application.
 #if defined(__linux__)
 
 #include <cstdlib>
@@ -12,16 +15,21 @@
 
 namespace
 {
-struct InternWindowManagerAtoms
+struct PrepareXServer
 {
-    InternWindowManagerAtoms()
+    PrepareXServer()
     {
         if (std::getenv ("DISPLAY") == nullptr)
             return;
 
-        void* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+        void* x11 = dlopen ("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
         if (x11 == nullptr)
             return;
+
+        using Handler = int (*) (void*, void*);
+        using SetHandler = Handler (*) (Handler);
+        if (auto setHandler = reinterpret_cast<SetHandler> (dlsym (x11, "XSetErrorHandler")))
+            setHandler ([] (void*, void*) { return 0; });
 
         using OpenDisplay = void* (*) (const char*);
         using InternAtom = unsigned long (*) (void*, const char*, int);
@@ -36,7 +44,7 @@ struct InternWindowManagerAtoms
     }
 };
 
-const InternWindowManagerAtoms internAtoms;
+const PrepareXServer prepareXServer;
 } // namespace
 
 #endif
