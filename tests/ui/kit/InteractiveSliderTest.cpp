@@ -213,6 +213,44 @@ TEST (InteractiveSlider, WithAnEmptyCaptionTextTheCaptionKeepsTheLastValue)
     EXPECT_FLOAT_EQ (k.label.getAlpha(), 1.0f);
 }
 
+// Counts the pixels of the value text on a slider whose body draws nothing.
+int overlayPixels (InteractiveSlider& slider)
+{
+    const auto image = slider.createComponentSnapshot (slider.getLocalBounds(), true, 1.0f);
+    int count = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            count += image.getPixelAt (x, y).getAlpha() > 128 ? 1 : 0;
+    return count;
+}
+
+struct NoBodyLookAndFeel : juce::LookAndFeel_V4
+{
+    void drawRotarySlider (juce::Graphics&, int, int, int, int, float, float, float, juce::Slider&) override {}
+};
+
+TEST (InteractiveSlider, OverlayIsDrawnOnlyWhileHighlightedAndNoEditorIsOpen)
+{
+    NoBodyLookAndFeel lnf;
+    Knob k (5.0);
+    k.slider.setLookAndFeel (&lnf);
+    k.slider.setColour (juce::Slider::textBoxTextColourId, juce::Colours::white);
+    EXPECT_EQ (overlayPixels (k.slider), 0);
+    k.press();
+    EXPECT_GT (overlayPixels (k.slider), 20);
+    k.slider.valueOverlay = false;
+    EXPECT_EQ (overlayPixels (k.slider), 0);
+    k.slider.valueOverlay = true;
+    k.release (k.down);
+
+    k.doubleClick();
+    k.press(); // a press while the editor is open highlights, but draws nothing over the editor
+    EXPECT_FLOAT_EQ (k.slider.getHighlightLevel(), 1.0f);
+    EXPECT_EQ (overlayPixels (k.slider), 0);
+    k.slider.dismissInlineEditor();
+    k.slider.setLookAndFeel (nullptr);
+}
+
 //==============================================================================
 // Typed entry without real keyboard focus: text is put into the editors
 // directly and Return arrives as a key press (see InlineEntryDesktopTest for
