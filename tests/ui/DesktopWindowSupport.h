@@ -10,6 +10,7 @@
 // same before they open a window.
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdlib>
 #include <dlfcn.h>
 
 namespace ui_test
@@ -47,6 +48,9 @@ class DesktopWindow
 public:
     explicit DesktopWindow (juce::Component& content) : comp (content)
     {
+        const char* display = std::getenv ("DISPLAY");
+        if (display == nullptr || *display == 0)
+            return; // no X server: hasFocus() stays false and the caller skips
         ignoreXProtocolErrors();
         comp.addToDesktop (juce::ComponentPeer::windowIsTemporary);
         comp.setVisible (true);
@@ -55,7 +59,8 @@ public:
     }
     ~DesktopWindow()
     {
-        comp.removeFromDesktop();
+        if (comp.isOnDesktop())
+            comp.removeFromDesktop();
     }
 
     juce::ComponentPeer* peer() const { return comp.getPeer(); }
