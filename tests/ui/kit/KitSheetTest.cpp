@@ -1,6 +1,6 @@
 // Renders one sheet with the kit's pieces (knobs and faders with the real art,
 // bar buttons in each role and state, a soft panel, the embedded fonts) at 1x
-// and 2x. Set BRASHIVORE_KIT_SHEET_DIR to a folder to get the two PNGs for a
+// and 2x. Set BRASHIVORE_UI_SNAPSHOT_DIR to a folder to get the two PNGs for a
 // look: kit-sheet-1x.png and kit-sheet-2x.png.
 #include <gtest/gtest.h>
 
@@ -176,7 +176,7 @@ TEST (KitSheet, RendersAtOneAndTwoTimes)
     EXPECT_EQ (one.getWidth() * 2, two.getWidth());
     EXPECT_EQ (one.getHeight() * 2, two.getHeight());
 
-    if (const char* dir = std::getenv ("BRASHIVORE_KIT_SHEET_DIR"))
+    if (const char* dir = std::getenv ("BRASHIVORE_UI_SNAPSHOT_DIR"))
     {
         for (const auto& [image, name] : { std::pair (one, "kit-sheet-1x.png"), std::pair (two, "kit-sheet-2x.png") })
         {

@@ -277,10 +277,10 @@ TEST (RescaleDesktop, TheMenuGoesWhenTheWindowIsHidden)
 }
 
 // The open menu as the screen shows it, at 100 and 200 percent. With
-// BRASHIVORE_SCREENSHOT_DIR set, the whole X screen is saved there too.
+// BRASHIVORE_UI_SNAPSHOT_DIR set, the whole X screen is saved there too.
 TEST (RescaleDesktop, TheOpenMenuOnScreen)
 {
-    const auto shotDir = juce::SystemStats::getEnvironmentVariable ("BRASHIVORE_SCREENSHOT_DIR", {});
+    const auto shotDir = juce::SystemStats::getEnvironmentVariable ("BRASHIVORE_UI_SNAPSHOT_DIR", {});
     for (const int percent : { 100, 200 })
     {
         TempFolder folder;

@@ -1,0 +1,179 @@
+#include "ui/kit/InlineInputCapsule.h"
+
+#include <algorithm>
+#include <cmath>
+
+InlineInputCapsule::InlineInputCapsule (Clock c)
+    : clock (std::move (c))
+{
+    setVisible (false);
+    setAlpha (0.0f);
+    setOpaque (false);
+    setWantsKeyboardFocus (false);
+}
+
+InlineInputCapsule::~InlineInputCapsule()
+{
+    // The field may still hold the focus: losing it while it is destroyed must
+    // not call back into an owner that may be going away.
+    detachCallbacks();
+}
+
+void InlineInputCapsule::detachCallbacks()
+{
+    stopTimer();
+    stopListeningGlobally();
+    onCommit = nullptr;
+    onCancel = nullptr;
+    onDismissed = nullptr;
+    textField.onReturnKey = nullptr;
+    textField.onEscapeKey = nullptr;
+    textField.onFocusLost = nullptr;
+    textField.onTextChange = nullptr;
+}
+
+juce::uint32 InlineInputCapsule::now() const
+{
+    return clock ? clock() : juce::Time::getMillisecondCounter();
+}
+
+void InlineInputCapsule::stopListeningGlobally()
+{
+    if (listeningGlobally)
+    {
+        juce::Desktop::getInstance().removeGlobalMouseListener (this);
+        listeningGlobally = false;
+    }
+}
+
+void InlineInputCapsule::begin (juce::Component* parent, const juce::Rectangle<int>& area, juce::Colour colour,
+                                const juce::Font& font)
+{
+    if (! listeningGlobally)
+        juce::Desktop::getInstance().addGlobalMouseListener (this);
+    listeningGlobally = true;
+
+    setVisible (true);
+    if (parent != nullptr)
+        parent->addChildComponent (this);
+    centre = { area.getX() + area.getWidth() / 2, area.getY() + area.getHeight() / 2 };
+    addAndMakeVisible (textField);
+    textField.setFont (font);
+    fitToText();
+    textField.setOpaque (false);
+    textField.setJustification (juce::Justification::centred);
+    textField.setMultiLine (false);
+    textField.setReturnKeyStartsNewLine (false);
+    textField.applyFontToAllText (font);
+    for (auto id : { juce::TextEditor::backgroundColourId, juce::TextEditor::outlineColourId,
+                     juce::TextEditor::highlightColourId, juce::TextEditor::focusedOutlineColourId })
+        textField.setColour (id, juce::Colours::transparentBlack);
+    for (auto id : { (int) juce::TextEditor::textColourId, (int) juce::CaretComponent::caretColourId,
+                     (int) juce::TextEditor::highlightedTextColourId })
+        textField.setColour (id, colour);
+    textField.setIndents (0, std::max (0, (textField.getHeight() - juce::roundToInt (font.getHeight())) / 2));
+    textField.onTextChange = [this] { fitToText(); };
+    textField.setText ({}, false);
+    textField.setCaretVisible (true);
+
+    textField.onReturnKey = [this] { commit(); };
+    textField.onEscapeKey = [this] { cancel(); };
+    textField.onFocusLost = [this] { cancel(); };
+
+    textField.grabKeyboardFocus();
+
+    state = opening;
+    stateStartMs = now();
+    startTimer (fadeTickMs);
+    toFront (true);
+}
+
+void InlineInputCapsule::fitToText()
+{
+    // A text wider than the field would scroll its start out of view ("-12.5dB"
+    // would read "2.5dB"): grow around the same centre instead.
+    const auto font = textField.getFont();
+    const int textWidth = (int) std::ceil (font.getStringWidthFloat (textField.getText())) + caretRoom;
+    int width = std::max (capsuleWidth, textWidth + 2 * fieldInset);
+    if (auto* parent = getParentComponent())
+        width = std::min (width, std::max (capsuleWidth, parent->getWidth()));
+
+    setBounds (centre.x - width / 2, centre.y - capsuleHeight / 2, width, capsuleHeight);
+    const int f = juce::roundToInt (font.getHeight()) + 2;
+    const int fieldWidth = getWidth() > 2 * fieldInset ? getWidth() - 2 * fieldInset : 0;
+    textField.setBounds (fieldInset, std::max (0, (getHeight() - f) / 2), fieldWidth, std::max (0, f));
+}
+
+void InlineInputCapsule::commit()
+{
+    if (state == closing)
+        return;
+    state = closing; // before the callback: a focus change inside it must not cancel too
+    stopListeningGlobally();
+    const auto text = textField.getText().trim();
+    juce::Component::SafePointer<InlineInputCapsule> self (this);
+    if (onCommit)
+        onCommit (text);
+    if (self != nullptr)
+        startClosing();
+}
+
+void InlineInputCapsule::cancel()
+{
+    if (state == closing)
+        return;
+    state = closing;
+    stopListeningGlobally();
+    juce::Component::SafePointer<InlineInputCapsule> self (this);
+    if (onCancel)
+        onCancel();
+    if (self != nullptr)
+        startClosing();
+}
+
+void InlineInputCapsule::startClosing()
+{
+    state = closing;
+    stateStartMs = now();
+    startTimer (fadeTickMs);
+}
+
+void InlineInputCapsule::mouseDown (const juce::MouseEvent& e)
+{
+    // A press inside is left to the text field; anywhere else cancels (the
+    // other control still receives its own press).
+    if (! getScreenBounds().contains (e.getScreenPosition()))
+        cancel();
+}
+
+void InlineInputCapsule::tickFade()
+{
+    const auto elapsed = (float) (juce::uint32) (now() - stateStartMs);
+
+    if (state == opening)
+    {
+        const auto t = fadeInMs > 0 ? std::clamp (elapsed / (float) fadeInMs, 0.0f, 1.0f) : 1.0f;
+        setAlpha (t);
+        if (t >= 1.0f)
+        {
+            state = open;
+            stopTimer();
+        }
+    }
+    else if (state == closing)
+    {
+        const auto t = fadeOutMs > 0 ? std::clamp (elapsed / (float) fadeOutMs, 0.0f, 1.0f) : 1.0f;
+        setAlpha (1.0f - t);
+        if (t >= 1.0f)
+        {
+            stopTimer();
+            if (onDismissed)
+                onDismissed();
+            delete this;
+        }
+    }
+    else
+    {
+        stopTimer();
+    }
+}

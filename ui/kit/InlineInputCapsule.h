@@ -1,0 +1,75 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+// A small borderless text entry that appears over a caption label, in the
+// caption's own font and colour, so the caption itself seems to become
+// editable. It widens beyond its standard size when the typed text would not
+// fit, so the whole text stays in view. It owns itself: it deletes itself at the end of its closing fade
+// (or is deleted by whoever dismisses it at once). Return commits; Escape, a
+// loss of focus or a mouse press anywhere outside it cancels.
+class InlineInputCapsule : public juce::Component, private juce::Timer
+{
+public:
+    static constexpr int capsuleWidth = 64;
+    static constexpr int capsuleHeight = 32;
+    static constexpr int fieldInset = 8;
+    static constexpr int fadeTickMs = 16;
+    static constexpr int caretRoom = 4;
+
+    using Clock = std::function<juce::uint32()>;
+
+    explicit InlineInputCapsule (Clock clock = {});
+    ~InlineInputCapsule() override;
+
+    std::function<void (const juce::String&)> onCommit; // trimmed text, on Return
+    std::function<void()> onCancel;                     // Escape, focus lost, click outside
+    std::function<void()> onDismissed;                  // closing fade over; deletion follows
+
+    int fadeInMs = 50;
+    int fadeOutMs = 50;
+
+    enum State
+    {
+        opening = 0,
+        open = 1,
+        closing = 2
+    };
+
+    // Shows the capsule centred over `area` (in parent's coordinates) and gives
+    // its text field the keyboard focus.
+    void begin (juce::Component* parent, const juce::Rectangle<int>& area, juce::Colour colour, const juce::Font& font);
+
+    // Stops everything and forgets the callbacks, for a deletion that must not
+    // call back (the owner is going away).
+    void detachCallbacks();
+
+    int getState() const noexcept { return state; }
+    juce::TextEditor& getTextField() noexcept { return textField; }
+
+    // The fade timer's tick; public so that tests can drive time.
+    void tickFade();
+
+    void mouseDown (const juce::MouseEvent& e) override; // also as a global mouse listener
+    void paint (juce::Graphics&) override {}
+
+private:
+    void timerCallback() override { tickFade(); }
+    void commit();
+    void cancel();
+    void startClosing();
+    void stopListeningGlobally();
+    void fitToText();
+    juce::uint32 now() const;
+
+    Clock clock;
+    juce::TextEditor textField;
+    int state = open;
+    juce::uint32 stateStartMs = 0;
+    bool listeningGlobally = false;
+    juce::Point<int> centre;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InlineInputCapsule)
+};
