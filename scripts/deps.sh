@@ -10,4 +10,9 @@ $SUDO apt-get install -y -qq --no-install-recommends \
     juce-modules-source libgtest-dev \
     xvfb xauth x11-utils fonts-dejavu-core fontconfig-config \
     lilv-utils lv2-dev sordi \
-    clang libclang-rt-14-dev >/dev/null
+    clang libclang-rt-14-dev locales >/dev/null
+# A decimal-comma locale, so the tests can show that typed values do not depend
+# on the process locale.
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+    $SUDO localedef -i de_DE -f UTF-8 de_DE.UTF-8 || echo "note: no de_DE.UTF-8 locale; the locale test will skip"
+fi
