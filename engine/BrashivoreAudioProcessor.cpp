@@ -4,15 +4,6 @@
 
 namespace
 {
-// Java-style 31 * h + c over the code points: JUCE's own String hash.
-int hashOf (const juce::String& text)
-{
-    uint32_t hash = 0;
-    for (auto p = text.getCharPointer(); ! p.isEmpty();)
-        hash = 31u * hash + (uint32_t) p.getAndAdvance();
-    return (int) hash;
-}
-
 constexpr int pollerIntervalMs = 16;
 } // namespace
 
@@ -24,54 +15,18 @@ BrashivoreAudioProcessor::BrashivoreAudioProcessor()
       poller ([this] { publishLatencyAndSync(); })
 {
     presetManager = std::make_unique<PresetManager> (apvts, productName);
+    slots.setPresetManager (presetManager.get());
 
     for (int i = 0; i < numTracked; ++i)
         rawParams[(size_t) i] = apvts.getRawParameterValue (ParamIds::tracked[(size_t) i]);
 
-    grDbL.store (0.0f);
-    grDbR.store (0.0f);
-    peakDbL.store (-100.0f);
-    peakDbR.store (-100.0f);
-
+    meters.rest();
     dev.setModeDefaults();
 
-    for (int i = 0; i < numTracked; ++i)
-    {
-        trackedIds[(size_t) i] = ParamIds::tracked[(size_t) i];
-        trackedIdHashes[(size_t) i] = hashOf (trackedIds[(size_t) i]);
-    }
-
-    for (auto& id : trackedIds)
+    for (auto* id : ParamIds::tracked)
         apvts.addParameterListener (id, this);
 
-    if (! slotsInitialised)
-    {
-        captureStateInto (slotStateA);
-        captureStateInto (slotStateB);
-        slotsInitialised = true;
-    }
-
-    {
-        const juce::SpinLock::ScopedLockType lock (presetInfoLock);
-        presetKeyA.clear();
-        presetKeyB.clear();
-        baselineBlobA.reset();
-        baselineBlobB.reset();
-    }
-
-    commitSlotBaseline (0);
-    commitSlotBaseline (1);
-
-    for (auto* slot : { &dirtyMaskA, &dirtyMaskB })
-        slot->store (0);
-    for (auto* flag : { &dirtyA, &dirtyB })
-    {
-        if (flag->exchange (false))
-        {
-            stateChangeCounter.fetch_add (1);
-            poller.requestRun();
-        }
-    }
+    slots.initialise();
 
     poller.startTimer (pollerIntervalMs);
 }
@@ -92,7 +47,7 @@ BrashivoreAudioProcessor::~BrashivoreAudioProcessor()
     releaseResources();
     oversamplingSyncRequested.store (false);
 
-    for (auto& id : trackedIds)
+    for (auto* id : ParamIds::tracked)
         apvts.removeParameterListener (id, this);
 }
 
@@ -126,15 +81,6 @@ juce::AudioProcessorEditor* BrashivoreAudioProcessor::createEditor()
     applyDefaultPresetIfNeeded();
     // The custom editor arrives with the UI; until then the host gets JUCE's generic one.
     return new juce::GenericAudioProcessorEditor (*this);
-}
-
-int BrashivoreAudioProcessor::indexOfTrackedParameter (const juce::String& parameterID) const noexcept
-{
-    const int hash = hashOf (parameterID);
-    for (int i = 0; i < numTracked; ++i)
-        if (trackedIdHashes[(size_t) i] == hash && trackedIds[(size_t) i] == parameterID)
-            return i;
-    return -1;
 }
 
 void BrashivoreAudioProcessor::DefaultPresetTimer::timerCallback()

@@ -3,12 +3,15 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
-#include "engine/DeveloperValues.h"
 #include "engine/LatencyRecord.h"
-#include "engine/LinearSmoother.h"
 #include "engine/MessageThreadPoller.h"
+#include "engine/MeterBlock.h"
 #include "engine/ParameterIds.h"
 #include "engine/SignalChain.h"
+#include "engine/dsp/DeveloperValues.h"
+#include "state/InterfaceFlags.h"
+#include "state/SlotStore.h"
+#include "state/SlotValueReader.h"
 
 #include <array>
 #include <atomic>
@@ -17,10 +20,11 @@
 
 class PresetManager;
 
-// The plug-in's processor: owns the parameters, the A/B slot state, the preset
-// manager and the signal chain. Its code is split by concern: host operations
-// here, preparation, block driver, latency publication and oversampling
-// switching in engine/, slots and host state in state/.
+// The plug-in's processor: owns the parameters, the A/B slot store, the preset
+// manager and the signal chain. Its code is split by concern, all in engine/:
+// host operations here, preparation, block driver, latency publication,
+// oversampling switching and the chain's stages, and the glue to the slot
+// store, host state and default preset of state/.
 class BrashivoreAudioProcessor : public juce::AudioProcessor,
                                  public juce::ChangeBroadcaster,
                                  public juce::AudioProcessorValueTreeState::Listener
@@ -32,7 +36,10 @@ public:
     static constexpr const char* productName = "BRASHIVORE";
     static constexpr int numTracked = ParamIds::numTracked;
 
-    // ---- host operations
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    //==============================================================================
+    // Host operations (juce::AudioProcessor).
     const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override;
@@ -56,125 +63,98 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
-    // ---- parameter listener (any thread; no lock, no allocation)
-    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    //==============================================================================
+    // Editor interface: everything the editor, its dialogs and the preset browser
+    // use, besides juce::AudioProcessor itself (wrapperType, bus channel counts,
+    // updateHostDisplay). Message thread unless noted. Slot numbers: 0 or less is
+    // A, anything greater is B. The slot functions take the state lock (and the
+    // preset-info lock inside it) themselves; the editor never holds a processor
+    // lock. Every change of a slot, key, baseline, dirty flag or the active slot
+    // increments getStateChangeCounter().
 
-    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+    // The parameters, for attachments and listeners.
+    juce::AudioProcessorValueTreeState& getValueTreeState() noexcept { return apvts; }
 
-    // ---- slot store (message thread or host state thread; each takes stateLock)
-    void captureStateInto (juce::MemoryBlock& destination);
-    bool applySlotValues (const juce::MemoryBlock& snapshot);
+    // Active slot (any thread).
+    bool isStateA() const noexcept { return slots.isStateA(); }
     void selectSlotA();
     void selectSlotB();
+    // Copies snapshot, key, dirty state and baseline of one slot into the other.
     bool copySlot (int fromSlot, int toSlot);
-    bool getSlotStateBlob (int slot, juce::MemoryBlock& out);
-    void getSlotBaselineValues (int slot, std::vector<float>& out);
-    juce::MemoryBlock getSlotBaselineBlob (int slot);
-    bool hasSlotBaseline (int slot);
-    bool restoreSlotFromBlob (int slot, const juce::MemoryBlock& blob);
-    void setSlotPresetAndBaseline (int slot, const juce::String& key, bool dirty, bool hasBaseline, const std::vector<float>& values);
-    bool isValidStateBlob (const void* data, size_t size);
+
+    // Preset keys ("Factory/Default", "User/Warm Drums"; empty until a preset was applied).
+    juce::String getSlotPresetKey (int slot);
+    std::array<juce::String, 2> getSlotPresetKeys(); // A and B, read under one lock
+    void setSlotPresetKey (int slot, const juce::String& key); // e.g. clearing a key whose file is gone
+
+    // Modified state against the slot's baseline (any thread). Bit i of the mask
+    // stands for ParamIds::tracked[i].
+    bool isSlotDirty (int slot) const noexcept { return slots.isDirty (slot); }
+    uint32_t getSlotDirtyMask (int slot) const noexcept { return slots.getDirtyMask (slot); }
+
+    // Baselines: the live values become the slot's clean baseline; the stored
+    // TRB1 blob; its 14 normalised values; whether the slot has one.
     void commitSlotBaseline (int slot);
-    void recomputeActiveSlotDirtyMask();
-    int indexOfTrackedParameter (const juce::String& parameterID) const noexcept;
-    void readBaselineBlob (int slot, const juce::MemoryBlock& blob);
+    juce::MemoryBlock getSlotBaselineBlob (int slot);
+    void getSlotBaselineValues (int slot, std::vector<float>& out);
+    bool hasSlotBaseline (int slot);
+    // Key (checked against the preset files, "Factory/Default" when unusable),
+    // dirty state and baseline at once: the A/B menu's paste.
+    void setSlotPresetAndBaseline (int slot, const juce::String& key, bool dirty, bool hasBaseline,
+                                   const std::vector<float>& values);
 
-    // Slot store internals (state/ProcessorSlots.cpp, state/ProcessorHostState.cpp).
-    // A slot without a baseline blob is never dirty; the listener reads this flag.
-    std::atomic<bool> baselinePresentA { false }, baselinePresentB { false };
-    void bumpStateCounter() noexcept;
-    void syncDirtyFlagFromMask (int slot) noexcept;
-    void openListenerWindow (uint32_t milliseconds) noexcept;
-    void closeListenerWindow() noexcept;
-    void setStateInformationUnguarded (const void* data, int sizeInBytes);
+    // Slot states for the A/B clipboard: the live state for the active slot,
+    // the stored snapshot for the other; restoring applies it when the slot is
+    // active ("Bypass" is never part of a slot).
+    bool getSlotStateBlob (int slot, juce::MemoryBlock& out);
+    bool restoreSlotFromBlob (int slot, const juce::MemoryBlock& blob);
+    bool isValidStateBlob (const void* data, size_t size);
 
-    // ---- default preset (message thread)
+    // The values a slot was loaded or saved with (parameter ID to normalised value), for display.
+    SlotParamValues extractSlotParamValues (int slot);
+
+    // Preset actions on slots; false (nothing changed) without a preset manager
+    // or when the preset does not load. Loading keeps "Bypass" and makes the
+    // active slot take the key and a clean baseline; resetting gives a slot the
+    // "Factory/Default" preset and changes the live values only when it is active.
+    bool loadPresetIntoActiveSlot (const juce::String& key);
+    bool resetSlotToDefaultPreset (int slot);
+
+    // Increments with every slot, key, baseline, dirty or active-slot change (any thread).
+    uint32_t getStateChangeCounter() const noexcept { return slots.getStateChangeCounter(); }
+
+    // Preset folders and files; null only if the manager could not be created.
+    PresetManager* getPresetManager() noexcept { return presetManager.get(); }
+
+    // Output peak and gain reduction per channel, the update counter and the host
+    // transport, for the LED meters (read with ui/kit/MeterReader, any thread).
+    const MeterBlock& getMeterBlock() const noexcept { return meters; }
+
+    // Developer tuning values of the clip engine: relaxed atomics, written one at
+    // a time by the developer page, read by the audio thread once per sub-block.
+    DeveloperValues& getDeveloperValues() noexcept { return dev; }
+
+    // uiAdvPanelOpen, shortcutsFlags and deltaListen (atomics; see InterfaceFlags).
+    InterfaceFlags& getInterfaceFlags() noexcept { return interfaceFlags; }
+
+private:
+    friend class ProcessorTestProbe;
+
+    //==============================================================================
+    // Parameter listener (any thread; no lock, no allocation).
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    // Default preset (message thread).
     void applyDefaultPresetIfNeeded();
 
-    // ---- latency publication and the poller's job
+    // Latency publication and the poller's job.
     void publishLatency (int latency, uint64_t requestId = 0) noexcept;
     void clearLatencyRecord() noexcept;
     bool readLatencyRecord (uint64_t& generation, uint64_t& requestId, int& latency) const noexcept;
     void applyPublishedLatency();
     void publishLatencyAndSync();
 
-    // ---- members other parts of the plug-in reach directly
-    // Held while an instance is destroyed away from the message thread (JUCE's
-    // LV2 wrapper does that), so no timer callback runs during teardown.
-    // Declared first so it is released last.
-    std::unique_ptr<juce::MessageManagerLock> destructionLock;
-
-    // Host bypass history: the dry input delayed by the reported latency.
-    juce::AudioBuffer<float> bypassRing;
-    int bypassWritePos = 0;
-    bool bypassRingHasSound = false;
-
-    juce::AudioProcessorValueTreeState apvts;
-
-    juce::MemoryBlock slotStateA, slotStateB;
-    juce::CriticalSection stateLock;
-    juce::SpinLock slotSnapshotLock;
-    std::atomic<bool> isStateA { true };
-    bool slotsInitialised = false;
-    std::atomic<bool> uiAdvPanelOpen { false }; // written by a host restore, read by the editor
-    std::atomic<int> shortcutsFlags { 1 };
-
-    std::unique_ptr<PresetManager> presetManager;
-
-    juce::SpinLock presetInfoLock;
-    juce::String presetKeyA, presetKeyB;
-    juce::MemoryBlock baselineBlobA, baselineBlobB;
-    std::atomic<bool> dirtyA { false }, dirtyB { false };
-    bool hostStateRestored = false;
-    bool defaultPresetChecked = false;
-
-    std::array<juce::String, numTracked> trackedIds;
-    std::array<int, numTracked> trackedIdHashes {};
-    // Read by the parameter listener on any thread, written under stateLock.
-    std::array<std::atomic<float>, numTracked> baselineValuesA {}, baselineValuesB {};
-    std::atomic<uint32_t> dirtyMaskA { 0 }, dirtyMaskB { 0 };
-    std::atomic<uint32_t> suppressListenerUntilMs { 0 };
-    std::atomic<uint32_t> stateChangeCounter { 0 };
-    std::atomic<bool> dirtyRecomputeRequested { false };
-
-    Tobrek::rt::MessageThreadPoller poller;
-    LatencyRecord latencyRecord;
-    std::atomic<uint64_t> prepareGeneration { 0 };
-    std::atomic<uint64_t> activeGeneration { 0 };
-    std::atomic<uint64_t> latencyRequestCounter { 0 };
-    std::atomic<int> latencyTarget { 0 };
-    std::atomic<int> reportedLatency { 0 };
-    std::atomic<bool> prepared { false };
-    std::atomic<bool> oversamplingSwitchActive { false };
-    std::atomic<bool> oversamplingResetRequested { false };
-    std::atomic<bool> oversamplingSyncRequested { false };
-    std::atomic<int> effectiveOversampling { 0 };
-
-    struct DefaultPresetTimer : public juce::Timer
-    {
-        explicit DefaultPresetTimer (BrashivoreAudioProcessor& p) : owner (p) {}
-        void timerCallback() override;
-        BrashivoreAudioProcessor& owner;
-    };
-    DefaultPresetTimer defaultPresetTimer { *this };
-
-    // The signal chain (set up by prepareToPlay, run by the audio thread).
-    SignalChain chain;
-
-    // Meter block: four plain values, then the counter, bumped after each write.
-    std::atomic<float> peakDbL { -100.0f }, peakDbR { -100.0f };
-    std::atomic<float> grDbL { 0.0f }, grDbR { 0.0f };
-    std::atomic<uint32_t> meterCounter { 0 };
-    std::atomic<int> hostTransportState { 0 };
-
-    // Developer tuning values and delta listen, written by the editor.
-    DeveloperValues dev;
-    std::atomic<bool> deltaListen { false };
-
-    // Raw parameter values in tracked order, read once per sub-block.
-    std::array<std::atomic<float>*, numTracked> rawParams {};
-
-    // ---- preparation and reset helpers (prepareToPlay / reset / audio thread)
+    // Preparation and reset helpers (prepareToPlay / reset / audio thread).
     void resetDsp() noexcept;
     void resetChainStates (float rate) noexcept;
     void resetLookahead() noexcept;
@@ -182,8 +162,19 @@ public:
     void resetClipModeState() noexcept;
     void resetAllDspState() noexcept;
     void resetDspStateKeepDelays() noexcept;
+    void prepareSmoothers (double hostRate);
+    void prepareLimiters (double rate);
+    void prepareMixStages (double hostRate, double rate);
+    void prepareClipper (double rate);
+    void prepareGuard (double hostRate);
+    void clearDelayLines() noexcept;
+    void restRecoveryRamp() noexcept;
+    void armRecoveryRamp() noexcept;
+    void resetStuckDetector() noexcept;
+    void updateFilterCutoffs (bool force) noexcept;
+    void updateSafeLimiterMode (int mode) noexcept;
 
-    // ---- block driver (audio thread)
+    // Block driver (audio thread).
     void checkHostTransport() noexcept;
     void processSubBlock (juce::AudioBuffer<float>& buffer) noexcept;
     void processNativeRate (juce::AudioBuffer<float>& buffer) noexcept;
@@ -191,8 +182,11 @@ public:
     void fadeOutBlock (juce::AudioBuffer<float>& buffer) noexcept;
     void copyDryChannel (juce::AudioBuffer<float>& buffer, int channel) noexcept;
     void publishMeters (float peakLinL, float peakLinR, float grL, float grR) noexcept;
+    void runFrontChain (juce::AudioBuffer<float>& buffer) noexcept;
+    void recordBypassHistory (const juce::AudioBuffer<float>& buffer) noexcept;
+    void meterFadedBlock (const juce::AudioBuffer<float>& buffer, float grL, float grR) noexcept;
 
-    // ---- oversampling switch (audio thread)
+    // Oversampling switch (audio thread).
     void handlePendingOversamplingChange() noexcept;
     void applyOversamplingSwitch() noexcept;
     float oversamplingSwitchGain() noexcept;
@@ -207,7 +201,7 @@ public:
     // Rate that the chain's values are computed from (44100 when the host gives none).
     static double effectiveRate (double hostRate) noexcept { return hostRate > 0.0 ? hostRate : 44100.0; }
 
-    // ---- the stages, as the block driver calls them (audio thread)
+    // The stages, as the block driver calls them (audio thread).
     bool sanitiseBuffer (juce::AudioBuffer<float>& buffer) noexcept;
     void runClipStage (float* const* channels, int numChannels, int factor, int hostLength, float clipRate) noexcept;
     void runCeilingStage (juce::AudioBuffer<float>& buffer) noexcept;
@@ -227,24 +221,72 @@ public:
     };
     MappedParameters mapParameters() noexcept;
     float rawValue (int trackedIndex) const noexcept;
-
-private:
-    void prepareSmoothers (double hostRate);
-    void prepareLimiters (double rate);
-    void prepareMixStages (double hostRate, double rate);
-    void prepareClipper (double rate);
-    void prepareGuard (double hostRate);
-    void clearDelayLines() noexcept;
-    void restRecoveryRamp() noexcept;
-    void armRecoveryRamp() noexcept;
-    void resetStuckDetector() noexcept;
-    void updateFilterCutoffs (bool force) noexcept;
-    void updateSafeLimiterMode (int mode) noexcept;
     // Sets the smoothers' targets; `jump` also moves them there at once.
     void setTargets (const MappedParameters& m, bool jump) noexcept;
-    void runFrontChain (juce::AudioBuffer<float>& buffer) noexcept;
-    void recordBypassHistory (const juce::AudioBuffer<float>& buffer) noexcept;
-    void meterFadedBlock (const juce::AudioBuffer<float>& buffer, float grL, float grR) noexcept;
+
+    //==============================================================================
+    // What the slot store asks of its owner (any thread).
+    struct SlotStoreOwner : public SlotStore::Owner
+    {
+        explicit SlotStoreOwner (BrashivoreAudioProcessor& p) noexcept : processor (p) {}
+        void requestPoll() noexcept override;
+        void liveParametersReplaced() noexcept override;
+        BrashivoreAudioProcessor& processor;
+    };
+
+    struct DefaultPresetTimer : public juce::Timer
+    {
+        explicit DefaultPresetTimer (BrashivoreAudioProcessor& p) : owner (p) {}
+        void timerCallback() override;
+        BrashivoreAudioProcessor& owner;
+    };
+
+    //==============================================================================
+    // Held while an instance is destroyed away from the message thread (JUCE's
+    // LV2 wrapper does that), so no timer callback runs during teardown.
+    // Declared first so it is released last.
+    std::unique_ptr<juce::MessageManagerLock> destructionLock;
+
+    // Host bypass history: the dry input delayed by the reported latency.
+    juce::AudioBuffer<float> bypassRing;
+    int bypassWritePos = 0;
+    bool bypassRingHasSound = false;
+
+    juce::AudioProcessorValueTreeState apvts;
+
+    SlotStoreOwner slotStoreOwner { *this };
+    SlotStore slots { apvts, slotStoreOwner };
+    InterfaceFlags interfaceFlags;
+
+    std::unique_ptr<PresetManager> presetManager;
+
+    // Both read and written under the state lock.
+    bool hostStateRestored = false;
+    bool defaultPresetChecked = false;
+
+    Tobrek::rt::MessageThreadPoller poller;
+    LatencyRecord latencyRecord;
+    std::atomic<uint64_t> prepareGeneration { 0 };
+    std::atomic<uint64_t> activeGeneration { 0 };
+    std::atomic<uint64_t> latencyRequestCounter { 0 };
+    std::atomic<int> latencyTarget { 0 };
+    std::atomic<int> reportedLatency { 0 };
+    std::atomic<bool> prepared { false };
+    std::atomic<bool> oversamplingSwitchActive { false };
+    std::atomic<bool> oversamplingResetRequested { false };
+    std::atomic<bool> oversamplingSyncRequested { false };
+    std::atomic<int> effectiveOversampling { 0 };
+
+    DefaultPresetTimer defaultPresetTimer { *this };
+
+    // The signal chain (set up by prepareToPlay, run by the audio thread).
+    SignalChain chain;
+
+    MeterBlock meters;
+    DeveloperValues dev;
+
+    // Raw parameter values in tracked order, read once per sub-block.
+    std::array<std::atomic<float>*, numTracked> rawParams {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrashivoreAudioProcessor)
 };

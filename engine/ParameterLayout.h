@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "engine/dsp/ClipModes.h"
+
 // The fourteen host parameters: ranges, custom mappings and both text
 // conversions. The processor hands createParameterLayout() to its tree.
 namespace ParameterLayout
@@ -31,7 +33,7 @@ float parseHighPassText (const juce::String& text);
 float parseLowPassText (const juce::String& text);
 bool parseBoolText (const juce::String& text);
 
-inline const juce::StringArray clipModeChoices { "Hard", "Soft", "Tube", "Tape", "Diode", "FET", "Iron", "Console", "Exciter", "Crush" };
+inline const juce::StringArray clipModeChoices (ClipModes::names.data(), ClipModes::count);
 inline const juce::StringArray oversamplingChoices { "ZERO", "HQ", "ULTRA" };
 inline const juce::StringArray dualMonoChoices { "Stereo", "Dual Mono" };
 inline const juce::StringArray msPositionChoices { "Pre Clipping", "Post Clipping" };

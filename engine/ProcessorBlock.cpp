@@ -1,16 +1,14 @@
 // The audio thread's entry: bypass history, sub-blocks, parameter mapping and
 // the front of the chain. Nothing here locks, allocates or throws.
 #include "engine/BrashivoreAudioProcessor.h"
-#include "engine/MeterDb.h"
 
 #include <cmath>
 
 namespace
 {
-constexpr float silenceDb = -100.0f;
 constexpr float msScale = 0.70710677f;
 
-float dbToGain (float db) { return db <= silenceDb ? 0.0f : std::pow (10.0f, db / 20.0f); }
+float dbToGain (float db) { return db <= Decibels::silenceDb ? 0.0f : std::pow (10.0f, db / 20.0f); }
 
 float mapDrive (float value)
 {
@@ -59,7 +57,7 @@ BrashivoreAudioProcessor::MappedParameters BrashivoreAudioProcessor::mapParamete
     const float lpfLimit = (float) juce::jmin (juce::jmax (0.45 * rate, 20.0), 20000.0) - 0.5f;
     m.lpfOn = m.lpfFreq < lpfLimit ? 1.0f : 0.0f;
 
-    m.clipMode = juce::jlimit (0, 9, (int) std::round (rawValue (idxClipMode)));
+    m.clipMode = ClipModes::clamp ((int) std::round (rawValue (idxClipMode)));
     m.bypassMix = rawValue (idxBypass) > 0.5f ? 0.0f : 1.0f;
     m.safeLimiterMode = (int) rawValue (idxSafeLimiterMode);
     m.dualMono = rawValue (idxDualMono) > 0.5f;
@@ -139,7 +137,7 @@ void BrashivoreAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
 
     handlePendingOversamplingChange();
 
-    if (numSamples <= c.maxSubBlock && c.sw.switchState == 0)
+    if (numSamples <= c.maxSubBlock && c.sw.switchState == SwitchState::steady)
     {
         processSubBlock (buffer);
         return;
@@ -148,7 +146,7 @@ void BrashivoreAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     for (int offset = 0; offset < numSamples;)
     {
         int length = juce::jmin (numSamples - offset, c.maxSubBlock);
-        if (c.sw.switchState == 1 || c.sw.switchState == 3)
+        if (c.sw.switchState == SwitchState::fadingOut || c.sw.switchState == SwitchState::fadingIn)
             length = juce::jmin (length, juce::jmax (1, c.sw.switchFadeRemaining));
 
         juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), numChannels, offset, length);
@@ -167,19 +165,19 @@ void BrashivoreAudioProcessor::checkHostTransport() noexcept
     const auto position = head != nullptr ? head->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>();
     if (! position.hasValue())
     {
-        hostTransportState.store (0, std::memory_order_relaxed);
+        meters.hostTransportState.store (MeterBlock::noPosition, std::memory_order_relaxed);
         return;
     }
 
     if (position->getIsPlaying() || position->getIsRecording())
     {
-        hostTransportState.store (2, std::memory_order_relaxed);
+        meters.hostTransportState.store (MeterBlock::playing, std::memory_order_relaxed);
         if (chain.resetOnPlayArmed.exchange (false))
             resetDsp();
     }
     else
     {
-        hostTransportState.store (1, std::memory_order_relaxed);
+        meters.hostTransportState.store (MeterBlock::stopped, std::memory_order_relaxed);
         chain.resetOnPlayArmed.store (true);
     }
 }
@@ -255,7 +253,7 @@ void BrashivoreAudioProcessor::processSubBlock (juce::AudioBuffer<float>& buffer
     {
         fadeOutBlock (buffer);
         resetAllDspState();
-        meterFadedBlock (buffer, grDbL.load (std::memory_order_relaxed), grDbR.load (std::memory_order_relaxed));
+        meterFadedBlock (buffer, meters.grDbL.load (std::memory_order_relaxed), meters.grDbR.load (std::memory_order_relaxed));
     }
 }
 
@@ -465,11 +463,8 @@ void BrashivoreAudioProcessor::copyDryChannel (juce::AudioBuffer<float>& buffer,
 
 void BrashivoreAudioProcessor::publishMeters (float peakLinL, float peakLinR, float grL, float grR) noexcept
 {
-    peakDbL.store (MeterDb::fromLinearPeak (peakLinL), std::memory_order_relaxed);
-    peakDbR.store (MeterDb::fromLinearPeak (peakLinR), std::memory_order_relaxed);
-    grDbL.store (MeterDb::clampGainReduction (grL), std::memory_order_relaxed);
-    grDbR.store (MeterDb::clampGainReduction (grR), std::memory_order_relaxed);
-    meterCounter.fetch_add (1);
+    meters.write (MeterBlock::peakDbFromLinear (peakLinL), MeterBlock::peakDbFromLinear (peakLinR),
+                  MeterBlock::clampGainReduction (grL), MeterBlock::clampGainReduction (grR));
 }
 
 void BrashivoreAudioProcessor::meterFadedBlock (const juce::AudioBuffer<float>& buffer, float grL, float grR) noexcept

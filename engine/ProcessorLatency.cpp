@@ -95,6 +95,6 @@ void BrashivoreAudioProcessor::publishLatencyAndSync()
     }
 
     // C. Dirty recomputation of the active slot.
-    if (dirtyRecomputeRequested.exchange (false))
-        recomputeActiveSlotDirtyMask();
+    if (slots.takeDirtyRecomputeRequest())
+        slots.recomputeActiveSlotDirtyMask();
 }

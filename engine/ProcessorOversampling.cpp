@@ -23,10 +23,10 @@ void BrashivoreAudioProcessor::resumeFadeIn() noexcept
     if (sw.switchGain >= unityGain)
     {
         sw.switchGain = 1.0f;
-        sw.switchState = 0;
+        sw.switchState = SwitchState::steady;
         return;
     }
-    sw.switchState = 3;
+    sw.switchState = SwitchState::fadingIn;
     sw.switchFadeRemaining = juce::jmax (1, (int) std::ceil ((1.0f - sw.switchGain) * (float) sw.switchFadeLength));
     sw.switchTimeout = halfSecond (chain.chainSampleRate);
 }
@@ -52,16 +52,16 @@ void BrashivoreAudioProcessor::handlePendingOversamplingChange() noexcept
         else
         {
             clearLatencyRecord();
-            sw.switchState = 0;
+            sw.switchState = SwitchState::steady;
             sw.switchGain = 1.0f;
         }
-        oversamplingSwitchActive.store (sw.switchState == 3, std::memory_order_relaxed);
-        continueAfterReset = sw.switchState == 0;
+        oversamplingSwitchActive.store (sw.switchState == SwitchState::fadingIn, std::memory_order_relaxed);
+        continueAfterReset = sw.switchState == SwitchState::steady;
     }
     if (! continueAfterReset)
         return;
 
-    if (sw.switchState != 0 && sw.switchTimeout < 1)
+    if (sw.switchState != SwitchState::steady && sw.switchTimeout < 1)
         sw.switchTimeout = halfSecond (rate);
 
     const int requested = juce::jlimit (0, 2, (int) rawValue (ParamIds::idxOversampling));
@@ -75,7 +75,7 @@ void BrashivoreAudioProcessor::handlePendingOversamplingChange() noexcept
                               && requestedAlignment == alignmentDelay();
         if (samePath)
         {
-            const bool atRest = ! sw.switchPending && sw.switchState == 0 && sw.switchGain >= unityGain
+            const bool atRest = ! sw.switchPending && sw.switchState == SwitchState::steady && sw.switchGain >= unityGain
                                 && reportedLatency.load (std::memory_order_relaxed) == c.chainLatency;
             if (! atRest)
                 publishLatency (c.chainLatency);
@@ -83,9 +83,9 @@ void BrashivoreAudioProcessor::handlePendingOversamplingChange() noexcept
             sw.switchPending = false;
             sw.switchTimeout = 0;
             sw.switchRequestId = sw.switchPublishedId = 0;
-            if (sw.switchState != 0 || sw.switchGain < unityGain)
+            if (sw.switchState != SwitchState::steady || sw.switchGain < unityGain)
                 resumeFadeIn();
-            oversamplingSwitchActive.store (sw.switchState == 3, std::memory_order_relaxed);
+            oversamplingSwitchActive.store (sw.switchState == SwitchState::fadingIn, std::memory_order_relaxed);
             return;
         }
 
@@ -96,14 +96,14 @@ void BrashivoreAudioProcessor::handlePendingOversamplingChange() noexcept
         sw.switchRequestId = latencyRequestCounter.fetch_add (1) + 1;
         oversamplingSwitchActive.store (true, std::memory_order_relaxed);
         sw.switchTimeout = halfSecond (rate);
-        if (sw.switchState == 0 || sw.switchState == 3)
+        if (sw.switchState == SwitchState::steady || sw.switchState == SwitchState::fadingIn)
         {
-            sw.switchState = 1;
+            sw.switchState = SwitchState::fadingOut;
             sw.switchFadeRemaining = juce::jmax (1, (int) std::ceil (juce::jlimit (0.0f, 1.0f, sw.switchGain) * (float) sw.switchFadeLength));
         }
     }
 
-    if (sw.switchState == 2 && sw.switchPending)
+    if (sw.switchState == SwitchState::atSwitchPoint && sw.switchPending)
     {
         if (sw.switchRequestId != sw.switchPublishedId)
         {
@@ -113,12 +113,12 @@ void BrashivoreAudioProcessor::handlePendingOversamplingChange() noexcept
             sw.switchPublishedId = sw.switchRequestId;
         }
         applyOversamplingSwitch();
-        sw.switchState = 3;
+        sw.switchState = SwitchState::fadingIn;
         sw.switchFadeRemaining = sw.switchFadeLength;
         sw.switchGain = 0.0f;
     }
 
-    if (sw.switchState == 0 && ! sw.switchPending
+    if (sw.switchState == SwitchState::steady && ! sw.switchPending
         && juce::jlimit (0, 2, (int) rawValue (ParamIds::idxOversampling)) == c.oversamplingChoice)
         oversamplingSwitchActive.store (false, std::memory_order_relaxed);
 }
@@ -155,28 +155,28 @@ float BrashivoreAudioProcessor::oversamplingSwitchGain() noexcept
     const float step = 1.0f / (float) juce::jmax (1, sw.switchFadeLength);
     switch (sw.switchState)
     {
-        case 1:
+        case SwitchState::fadingOut:
         {
             sw.switchGain = juce::jmax (0.0f, sw.switchGain - step);
             const int before = sw.switchFadeRemaining--;
             if (before <= 1 || sw.switchGain <= 0.0f)
             {
                 sw.switchGain = 0.0f;
-                sw.switchState = 2;
+                sw.switchState = SwitchState::atSwitchPoint;
                 return 0.0f;
             }
             return sw.switchGain;
         }
-        case 2:
+        case SwitchState::atSwitchPoint:
             return 0.0f;
-        case 3:
+        case SwitchState::fadingIn:
         {
             sw.switchGain = juce::jmin (1.0f, sw.switchGain + step);
             const int before = sw.switchFadeRemaining--;
             if (before <= 1 || sw.switchGain >= 1.0f)
             {
                 sw.switchGain = 1.0f;
-                sw.switchState = 0;
+                sw.switchState = SwitchState::steady;
                 sw.switchFadeRemaining = 0;
                 if (! sw.switchPending
                     && juce::jlimit (0, 2, (int) rawValue (ParamIds::idxOversampling)) == chain.oversamplingChoice)
@@ -185,18 +185,20 @@ float BrashivoreAudioProcessor::oversamplingSwitchGain() noexcept
             }
             return sw.switchGain;
         }
-        default:
-            if (sw.switchGain < unityGain)
-                sw.switchGain = 1.0f;
-            return 1.0f;
+        case SwitchState::steady:
+            break;
     }
+
+    if (sw.switchGain < unityGain)
+        sw.switchGain = 1.0f;
+    return 1.0f;
 }
 
 void BrashivoreAudioProcessor::applySwitchWatchdog (int samplesProcessed) noexcept
 {
     auto& c = chain;
     auto& sw = c.sw;
-    if (sw.switchState == 0)
+    if (sw.switchState == SwitchState::steady)
         return;
 
     if (sw.switchTimeout <= 0)
@@ -214,7 +216,7 @@ void BrashivoreAudioProcessor::applySwitchWatchdog (int samplesProcessed) noexce
         publishLatency (chainLatencyOf (sw.switchPrevious));
     applyOversamplingSwitch();
     resumeFadeIn();
-    oversamplingSwitchActive.store (sw.switchState == 3, std::memory_order_relaxed);
+    oversamplingSwitchActive.store (sw.switchState == SwitchState::fadingIn, std::memory_order_relaxed);
 
     effectiveOversampling.store (previous, std::memory_order_relaxed);
     oversamplingSyncRequested.store (true, std::memory_order_release);

@@ -46,7 +46,7 @@ int BrashivoreAudioProcessor::chainLatencyOf (int choice) const noexcept
 
 void BrashivoreAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    const juce::ScopedLock sl (stateLock);
+    const juce::ScopedLock sl (slots.getStateLock());
     auto& c = chain;
 
     if (! defaultPresetChecked)
@@ -57,12 +57,7 @@ void BrashivoreAudioProcessor::prepareToPlay (double sampleRate, int maximumExpe
     oversamplingSwitchActive.store (true);
     poller.clearPending();
 
-    if (! slotsInitialised)
-    {
-        captureStateInto (slotStateA);
-        captureStateInto (slotStateB);
-        slotsInitialised = true;
-    }
+    slots.captureSnapshotsIfUninitialised();
 
     // Everything the chain computes from the rate uses the 44.1 kHz fallback when
     // the host gives none; JUCE's filters would compute NaN from a rate of 0.
@@ -123,10 +118,7 @@ void BrashivoreAudioProcessor::prepareToPlay (double sampleRate, int maximumExpe
                        &c.outputGainArr, &c.switchGainArr })
         arr->assign ((size_t) c.maxSubBlock, 0.0f);
 
-    peakDbL.store (-100.0f);
-    peakDbR.store (-100.0f);
-    grDbL.store (0.0f);
-    grDbR.store (0.0f);
+    meters.rest();
     c.clipperGrDbL = c.clipperGrDbR = 0.0f;
     prepareGuard (sampleRate);
 
@@ -178,7 +170,7 @@ void BrashivoreAudioProcessor::releaseResources()
     c.sw.switchTarget = c.sw.switchPrevious = c.oversamplingChoice;
     c.sw.switchRequestId = c.sw.switchPublishedId = 0;
     c.sw.switchFadeRemaining = c.sw.switchTimeout = 0;
-    c.sw.switchState = 0;
+    c.sw.switchState = SwitchState::steady;
     c.sw.switchPending = false;
     c.sw.switchGain = 1.0f;
     oversamplingSwitchActive.store (false);

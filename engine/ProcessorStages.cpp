@@ -1,7 +1,7 @@
 // Glue between the block driver and the chain's stage units.
 #include "engine/BrashivoreAudioProcessor.h"
-#include "engine/HardCeiling.h"
-#include "engine/SignalSanitiser.h"
+#include "engine/dsp/HardCeiling.h"
+#include "engine/dsp/SignalSanitiser.h"
 
 #include <cmath>
 
@@ -15,7 +15,7 @@ void BrashivoreAudioProcessor::prepareMixStages (double hostRate, double)
 {
     auto& c = chain;
     c.delta.prepare (hostRate, c.maxDelay, c.maxSubBlock);
-    c.delta.setRampToCurrent (deltaListen.load (std::memory_order_relaxed));
+    c.delta.setRampToCurrent (interfaceFlags.deltaListen.load (std::memory_order_relaxed));
     c.mixer.prepare (hostRate, c.maxDelay, c.maxSubBlock);
 }
 void BrashivoreAudioProcessor::prepareClipper (double rate)
@@ -108,7 +108,7 @@ void BrashivoreAudioProcessor::runCeilingStage (juce::AudioBuffer<float>& buffer
                               minGainL, minGainR);
     if (n > 0)
     {
-        const auto fold = [] (float grDb, float gain) { return juce::jmax (grDb + 20.0f * std::log10 (gain), -60.0f); };
+        const auto fold = [] (float grDb, float gain) { return juce::jmax (grDb + 20.0f * std::log10 (gain), Decibels::gainReductionFloorDb); };
         c.clipperGrDbL = fold (c.clipperGrDbL, minGainL);
         c.clipperGrDbR = stereo ? fold (c.clipperGrDbR, minGainR) : c.clipperGrDbL;
     }
@@ -123,7 +123,7 @@ bool BrashivoreAudioProcessor::detectStuckSignal (juce::AudioBuffer<float>& buff
     auto& c = chain;
     const int channels = buffer.getNumChannels();
     const bool active = ! isNonRealtime() && rawValue (ParamIds::idxBypass) <= 0.5f
-                        && ! oversamplingSwitchActive.load (std::memory_order_relaxed) && c.sw.switchState == 0
+                        && ! oversamplingSwitchActive.load (std::memory_order_relaxed) && c.sw.switchState == SwitchState::steady
                         && c.dryBuffer.getNumChannels() >= channels;
     const bool stuck = c.stuckDetector.process (buffer.getArrayOfReadPointers(), c.dryBuffer.getArrayOfReadPointers(), channels,
                                                 buffer.getNumSamples(), c.ceilingArr.data(), active, c.outputGainArr.data());
@@ -142,7 +142,7 @@ void BrashivoreAudioProcessor::applyDeltaListen (juce::AudioBuffer<float>& buffe
 {
     auto& c = chain;
     c.delta.process (buffer.getArrayOfWritePointers(), c.dryBuffer.getArrayOfReadPointers(), buffer.getNumChannels(),
-                     buffer.getNumSamples(), alignedDryDelay (c), deltaListen.load (std::memory_order_relaxed));
+                     buffer.getNumSamples(), alignedDryDelay (c), interfaceFlags.deltaListen.load (std::memory_order_relaxed));
 }
 
 void BrashivoreAudioProcessor::applyRecoveryFade (juce::AudioBuffer<float>& buffer, bool trigger) noexcept
@@ -155,7 +155,7 @@ bool BrashivoreAudioProcessor::mixDryWetAndMeter (juce::AudioBuffer<float>& buff
 {
     auto& c = chain;
     const int n = buffer.getNumSamples();
-    if (c.sw.switchState == 0)
+    if (c.sw.switchState == SwitchState::steady)
     {
         // No switch in progress: the first call settles the gain at 1, and
         // every later one returns 1 without changing anything.

@@ -2,18 +2,18 @@
 
 #include <juce_dsp/juce_dsp.h>
 
-#include "engine/CeilingLimiter.h"
-#include "engine/ClipperStage.h"
-#include "engine/DeltaListen.h"
-#include "engine/DeveloperValues.h"
-#include "engine/LinearSmoother.h"
-#include "engine/OutputMixer.h"
-#include "engine/PolyphaseOversampler.h"
-#include "engine/RecoveryRamp.h"
-#include "engine/SafetyLimiter.h"
-#include "engine/StuckSignalDetector.h"
-#include "engine/TptFilter.h"
-#include "engine/WholeSampleDelay.h"
+#include "engine/dsp/CeilingLimiter.h"
+#include "engine/dsp/ClipperStage.h"
+#include "engine/dsp/DeltaListen.h"
+#include "engine/dsp/DeveloperValues.h"
+#include "engine/dsp/LinearSmoother.h"
+#include "engine/dsp/OutputMixer.h"
+#include "engine/dsp/PolyphaseOversampler.h"
+#include "engine/dsp/RecoveryRamp.h"
+#include "engine/dsp/SafetyLimiter.h"
+#include "engine/dsp/StuckSignalDetector.h"
+#include "engine/dsp/TptFilter.h"
+#include "engine/dsp/WholeSampleDelay.h"
 
 #include <array>
 #include <cstdint>
@@ -36,10 +36,19 @@ constexpr int minSubBlock = 8192;
 constexpr int maxOversampledRate = 192000;
 } // namespace ChainTimes
 
+// Phase of an oversampling switch.
+enum class SwitchState
+{
+    steady,
+    fadingOut,
+    atSwitchPoint,
+    fadingIn
+};
+
 // Oversampling switch state (audio thread only).
 struct OversamplingSwitchState
 {
-    int switchState = 0; // 0 steady, 1 fading out, 2 at the switch point, 3 fading in
+    SwitchState switchState = SwitchState::steady;
     bool switchPending = false;
     int switchTarget = 0;
     int switchPrevious = 0;

@@ -11,7 +11,7 @@ namespace
 {
 void setReal (BrashivoreAudioProcessor& p, const char* id, float value)
 {
-    auto* parameter = p.apvts.getParameter (id);
+    auto* parameter = p.getValueTreeState().getParameter (id);
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 
@@ -68,7 +68,7 @@ int main (int argc, char** argv)
         ok &= writeSeed (folder, "state-damaged.bin", block);
     }
 
-    if (auto legacy = p.apvts.copyState().createXml())
+    if (auto legacy = p.getValueTreeState().copyState().createXml())
     {
         juce::AudioProcessor::copyXmlToBinary (*legacy, block);
         ok &= writeSeed (folder, "state-legacy.bin", block);
@@ -76,12 +76,12 @@ int main (int argc, char** argv)
         ok &= writeSeed (folder, "params-text.xml", juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()));
     }
 
-    p.captureStateInto (block);
+    p.getSlotStateBlob (0, block); // the active slot: the live state
     ok &= writeSeed (folder, "snapshot.bin", block);
-    ok &= writeSeed (folder, "baseline.bin", writeBaselineBlob (p.apvts));
+    ok &= writeSeed (folder, "baseline.bin", writeBaselineBlob (p.getValueTreeState()));
     ok &= writeSeed (folder, "baseline-list.bin", BaselineBlob::writeFromList ({ 0.25f, 0.5f, 1.0f }));
 
-    const auto base64 = writeBaselineBlob (p.apvts).toBase64Encoding();
+    const auto base64 = writeBaselineBlob (p.getValueTreeState()).toBase64Encoding();
     ok &= writeSeed (folder, "baseline-base64.txt", juce::MemoryBlock (base64.toRawUTF8(), base64.getNumBytesAsUTF8()));
 
     return ok ? 0 : 1;

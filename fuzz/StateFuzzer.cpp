@@ -4,7 +4,7 @@
 //
 // After a state was accepted, the processor must hold its invariants and a
 // save / restore / save cycle must reproduce the same bytes.
-#include "engine/BrashivoreAudioProcessor.h"
+#include "tests/support/ProcessorTestProbe.h"
 #include "fuzz/FuzzSupport.h"
 #include "state/BaselineBlob.h"
 #include "state/ParamTreeChecks.h"
@@ -32,16 +32,17 @@ void fail (const char* what)
 void checkInvariants (BrashivoreAudioProcessor& p)
 {
     constexpr uint32_t trackedBits = (1u << BrashivoreAudioProcessor::numTracked) - 1u;
-    if (p.dirtyA.load() != (p.dirtyMaskA.load() != 0) || p.dirtyB.load() != (p.dirtyMaskB.load() != 0))
+    if (p.isSlotDirty (0) != (p.getSlotDirtyMask (0) != 0) || p.isSlotDirty (1) != (p.getSlotDirtyMask (1) != 0))
         fail ("dirty flag disagrees with its mask");
-    if ((p.dirtyMaskA.load() & ~trackedBits) != 0 || (p.dirtyMaskB.load() & ~trackedBits) != 0)
+    if ((p.getSlotDirtyMask (0) & ~trackedBits) != 0 || (p.getSlotDirtyMask (1) & ~trackedBits) != 0)
         fail ("mask bit outside the tracked parameters");
-    if (p.suppressListenerUntilMs.load() != 0)
+    if (ProcessorTestProbe (p).slots().getListenerWindowDeadline() != 0)
         fail ("listener window left open");
 
-    for (auto* values : { &p.baselineValuesA, &p.baselineValuesB })
-        for (auto& v : *values)
-            if (! (v.load() >= 0.0f && v.load() <= 1.0f))
+    auto& slots = ProcessorTestProbe (p).slots();
+    for (int slot = 0; slot < SlotStore::numSlots; ++slot)
+        for (int i = 0; i < SlotStore::numTracked; ++i)
+            if (const auto v = slots.getBaselineValue (slot, i); ! (v >= 0.0f && v <= 1.0f))
                 fail ("baseline value outside 0..1");
 
     for (auto* parameter : p.getParameters())
@@ -78,12 +79,12 @@ void fuzzTextReaders (const uint8_t* data, size_t size)
 
     if (auto xml = SafeStateInput::parseBoundedXml (asString))
     {
-        if (checkParamXml (*xml, processor->apvts, legacyParamIds()))
+        if (checkParamXml (*xml, processor->getValueTreeState(), legacyParamIds()))
         {
             auto tree = SafeStateInput::treeFromXml (*xml);
             if (! tree.isValid())
                 fail ("a checked parameter tree did not convert");
-            (void) validateParamTree (tree, processor->apvts, { "Bypass" });
+            (void) validateParamTree (tree, processor->getValueTreeState(), { "Bypass" });
         }
     }
 }
@@ -105,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     // Every input starts from the same state.
     p.setStateInformation (pristineState.getData(), (int) pristineState.getSize());
-    p.hostStateRestored = false;
+    ProcessorTestProbe (p).hostStateRestored() = false;
 
     fuzzBlobReaders (data, size);
     fuzzTextReaders (data, size);
@@ -114,11 +115,11 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     (void) p.restoreSlotFromBlob (1, juce::MemoryBlock (data, size));
     checkInvariants (p);
 
-    const auto before = p.stateChangeCounter.load();
+    const auto before = p.getStateChangeCounter();
     p.setStateInformation (data, (int) juce::jmin (size, (size_t) 0x7fffffff));
     checkInvariants (p);
 
-    if (p.hostStateRestored)
+    if (ProcessorTestProbe (p).hostStateRestored())
     {
         juce::MemoryBlock first, second;
         p.getStateInformation (first);
@@ -128,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         if (first != second)
             fail ("save, restore, save changed the state");
     }
-    else if (p.stateChangeCounter.load() != before)
+    else if (p.getStateChangeCounter() != before)
     {
         fail ("a refused state changed something");
     }

@@ -1,24 +1,15 @@
-// Default preset: a fresh instance starts with "Factory/Default" in both slots,
-// once, unless the host restored a state first.
-#include "engine/BrashivoreAudioProcessor.h"
+// Default preset: a fresh instance starts with "Factory/Default" in both slots.
+// Whether it is due is the processor's decision.
+#include "state/DefaultPreset.h"
+
 #include "state/PresetManager.h"
+#include "state/SlotStore.h"
 
-namespace
+namespace DefaultPreset
 {
-constexpr uint32_t listenerWindowMs = 300;
-} // namespace
-
-void BrashivoreAudioProcessor::applyDefaultPresetIfNeeded()
+bool apply (SlotStore& slots, PresetManager& presets)
 {
-    const juce::ScopedLock sl (stateLock);
-
-    if (defaultPresetChecked)
-        return;
-
-    defaultPresetChecked = true;
-
-    if (hostStateRestored || presetManager == nullptr)
-        return;
+    const juce::ScopedLock sl (slots.getStateLock());
 
     // The default preset, else the first factory preset, else the first preset
     // of all. A candidate that does not load is skipped rather than installed
@@ -26,10 +17,10 @@ void BrashivoreAudioProcessor::applyDefaultPresetIfNeeded()
     const juce::String defaultKey (PresetManager::defaultPresetKey);
     juce::StringArray candidates;
 
-    if (presetManager->resolvePresetFile (defaultKey).existsAsFile())
+    if (presets.resolvePresetFile (defaultKey).existsAsFile())
         candidates.add (defaultKey);
 
-    const auto keys = presetManager->listPresetKeys();
+    const auto keys = presets.listPresetKeys();
 
     for (const auto& key : keys)
     {
@@ -45,58 +36,22 @@ void BrashivoreAudioProcessor::applyDefaultPresetIfNeeded()
 
     for (const auto& key : candidates)
     {
-        const auto file = presetManager->resolvePresetFile (key);
+        const auto file = presets.resolvePresetFile (key);
 
         if (! file.existsAsFile())
             continue;
 
-        openListenerWindow (listenerWindowMs);
-
-        if (! presetManager->loadPreset (file))
         {
-            closeListenerWindow();
-            continue;
+            const auto window = slots.openListenerWindow (SlotStore::slotSwitchWindowMs);
+
+            if (! presets.loadPreset (file))
+                continue;
+
+            slots.adoptLiveValuesInBothSlots (key);
         }
-
-        isStateA.store (true);
-
-        juce::MemoryBlock snapshotA, snapshotB;
-        captureStateInto (snapshotA);
-        captureStateInto (snapshotB);
-
-        {
-            const juce::SpinLock::ScopedLockType lock (slotSnapshotLock);
-            slotStateA.swapWith (snapshotA);
-            slotStateB.swapWith (snapshotB);
-        }
-
-        slotsInitialised = true;
-
-        {
-            const juce::SpinLock::ScopedLockType lock (presetInfoLock);
-
-            for (auto* slotKey : { &presetKeyA, &presetKeyB })
-            {
-                if (*slotKey != key)
-                {
-                    *slotKey = key;
-                    bumpStateCounter();
-                }
-            }
-        }
-
-        commitSlotBaseline (0);
-        commitSlotBaseline (1);
-
-        dirtyMaskA.store (0);
-        dirtyMaskB.store (0);
-
-        for (auto* flag : { &dirtyA, &dirtyB })
-            if (flag->exchange (false))
-                bumpStateCounter();
-
-        closeListenerWindow();
-        bumpStateCounter();
-        return;
+        slots.bumpStateCounter();
+        return true;
     }
+    return false;
 }
+} // namespace DefaultPreset

@@ -1,7 +1,7 @@
 #include "state/SlotValueReader.h"
-#include "engine/BrashivoreAudioProcessor.h"
 #include "state/BaselineBlob.h"
 #include "state/SafeStateInput.h"
+#include "state/SlotStore.h"
 
 #include <cmath>
 
@@ -9,7 +9,7 @@ namespace
 {
 // A slot snapshot holds values in the parameters' own units; the display map
 // holds normalised values as a baseline does.
-SlotParamValues valuesFromSnapshot (BrashivoreAudioProcessor& processor, const juce::MemoryBlock& snapshot)
+SlotParamValues valuesFromSnapshot (juce::AudioProcessorValueTreeState& parameters, const juce::MemoryBlock& snapshot)
 {
     SlotParamValues values;
     const auto xml = SafeStateInput::xmlFromBinary (snapshot.getData(), snapshot.getSize());
@@ -23,7 +23,7 @@ SlotParamValues valuesFromSnapshot (BrashivoreAudioProcessor& processor, const j
             continue;
 
         const auto id = child->getStringAttribute ("id");
-        auto* param = processor.apvts.getParameter (id);
+        auto* param = parameters.getParameter (id);
         const auto v = child->getDoubleAttribute ("value");
 
         if (param != nullptr && std::isfinite (v))
@@ -31,35 +31,35 @@ SlotParamValues valuesFromSnapshot (BrashivoreAudioProcessor& processor, const j
     }
 
     // "Bypass" is not part of a slot: it is the one live switch of both.
-    if (auto* bypass = processor.apvts.getParameter (ParamIds::bypass))
+    if (auto* bypass = parameters.getParameter (ParamIds::bypass))
         values[ParamIds::bypass] = bypass->getValue();
 
     return values;
 }
 } // namespace
 
-SlotParamValues extractSlotParamValues (BrashivoreAudioProcessor& processor, int slot)
+SlotParamValues extractSlotParamValues (SlotStore& slots, int slot)
 {
     const int s = slot <= 0 ? 0 : 1;
 
     // Held across the check and the commit so the active slot cannot change in between.
-    const juce::ScopedLock sl (processor.stateLock);
+    const juce::ScopedLock sl (slots.getStateLock());
 
-    auto blob = processor.getSlotBaselineBlob (s);
+    auto blob = slots.getSlotBaselineBlob (s);
 
     if (blob.isEmpty())
     {
-        const bool active = (s == 0) == processor.isStateA.load();
+        const bool active = s == slots.getActiveSlot();
 
         if (! active)
         {
             juce::MemoryBlock snapshot;
-            processor.getSlotStateBlob (s, snapshot);
-            return valuesFromSnapshot (processor, snapshot);
+            slots.getSlotStateBlob (s, snapshot);
+            return valuesFromSnapshot (slots.getParameterTree(), snapshot);
         }
 
-        processor.commitSlotBaseline (s);
-        blob = processor.getSlotBaselineBlob (s);
+        slots.commitSlotBaseline (s);
+        blob = slots.getSlotBaselineBlob (s);
     }
 
     return BaselineBlob::readForDisplay (blob);

@@ -4,11 +4,11 @@
 
 #include <map>
 
-class BrashivoreAudioProcessor;
+class SlotStore;
 
 // The parameter values a slot was loaded or saved with, for display, read
 // without touching the live parameters. Until the editor exists this is a free
-// function; the editor stores the result in its per-slot cache.
+// function of the slot store; the editor stores the result in its per-slot cache.
 using SlotParamValues = std::map<juce::String, float>;
 
 // The values of slot (0 or less for A, else B), decoded from its baseline as
@@ -16,4 +16,4 @@ using SlotParamValues = std::map<juce::String, float>;
 // its live values are committed as its baseline first; when inactive, its
 // stored snapshot is shown (as normalised values) and nothing is committed, so
 // the slot does not turn up modified when it is selected later.
-SlotParamValues extractSlotParamValues (BrashivoreAudioProcessor& processor, int slot);
+SlotParamValues extractSlotParamValues (SlotStore& slots, int slot);

@@ -27,8 +27,15 @@ struct Setup
 
 void setParam (BrashivoreAudioProcessor& p, const char* id, float value)
 {
-    auto* param = p.apvts.getParameter (id);
+    auto* param = p.getValueTreeState().getParameter (id);
     param->setValueNotifyingHost (param->convertTo0to1 (value));
+}
+
+// The parameter's raw value, stored directly as automation on the audio
+// thread reaches it (no listener runs).
+std::atomic<float>& raw (BrashivoreAudioProcessor& p, int trackedIndex)
+{
+    return *p.getValueTreeState().getRawParameterValue (ParamIds::tracked[(size_t) trackedIndex]);
 }
 
 // Music-like test signal: two detuned tones and noise at a loud mastered level.
@@ -78,7 +85,7 @@ std::vector<double> timeRun (const Setup& s)
     {
         fillSignal (buffer, (int64_t) b * blockSize, rng);
         if (s.automateDrive)
-            p.rawParams[ParamIds::idxDrive]->store (100.0f * (float) (0.5 + 0.5 * std::sin (b * 0.05)));
+            raw (p, ParamIds::idxDrive).store (100.0f * (float) (0.5 + 0.5 * std::sin (b * 0.05)));
         const auto start = bench::Clock::now();
         p.processBlock (buffer, midi);
         blockNs.push_back (bench::secondsSince (start) * 1.0e9);
@@ -195,7 +202,7 @@ BENCH_CASE ("processor oversampling switch")
         for (int b = 0; b < switchBlocks; ++b)
         {
             if (b % 20 == 0)
-                p.rawParams[ParamIds::idxOversampling]->store ((float) ((b / 20) % 3));
+                raw (p, ParamIds::idxOversampling).store ((float) ((b / 20) % 3));
             fillSignal (buffer, (int64_t) b * blockSize, rng);
             const auto start = bench::Clock::now();
             p.processBlock (buffer, midi);

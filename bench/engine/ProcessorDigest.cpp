@@ -39,8 +39,15 @@ struct Setting
 
 void setParam (Processor& p, const char* id, float value)
 {
-    auto* param = p.apvts.getParameter (id);
+    auto* param = p.getValueTreeState().getParameter (id);
     param->setValueNotifyingHost (param->convertTo0to1 (value));
+}
+
+// The parameter's raw value, stored directly as automation on the audio
+// thread reaches it (no listener runs).
+std::atomic<float>& raw (BrashivoreAudioProcessor& p, int trackedIndex)
+{
+    return *p.getValueTreeState().getRawParameterValue (ParamIds::tracked[(size_t) trackedIndex]);
 }
 
 // Programme material whose level wanders from quiet to far over full scale.
@@ -123,10 +130,10 @@ Digest run (const Setting& s)
         for (int ch = 0; ch < s.channels; ++ch)
             for (int i = 0; i < n; ++i)
                 d.add (view.getSample (ch, i));
-        d.add (p.peakDbL.load());
-        d.add (p.peakDbR.load());
-        d.add (p.grDbL.load());
-        d.add (p.grDbR.load());
+        d.add (p.getMeterBlock().peakDbL.load());
+        d.add (p.getMeterBlock().peakDbR.load());
+        d.add (p.getMeterBlock().grDbL.load());
+        d.add (p.getMeterBlock().grDbR.load());
         done += n;
     }
     return d;
@@ -149,7 +156,7 @@ std::vector<Setting> settings()
             list.push_back ({ o + " mode " + m + " drive swept", 48000.0, 2,
                               { { "Oversampling", osValue }, { "ClipMode", (float) mode }, { "Ceiling", -3.0f } },
                               [] (Processor& p, int block)
-                              { p.rawParams[ParamIds::idxDrive]->store (100.0f * (float) (0.5 + 0.5 * std::sin (block * 0.07))); },
+                              { raw (p, ParamIds::idxDrive).store (100.0f * (float) (0.5 + 0.5 * std::sin (block * 0.07))); },
                               false });
             list.push_back ({ o + " mode " + m + " mono drive 85", 48000.0, 1,
                               { { "Oversampling", osValue }, { "ClipMode", (float) mode }, { "Drive", 85.0f } }, {}, false });
@@ -160,29 +167,29 @@ std::vector<Setting> settings()
                           { { "Oversampling", osValue }, { "ClipMode", 2.0f }, { "Drive", 40.0f }, { "MidVolume", 6.0f },
                             { "SideVolume", -10.0f }, { "MSPostClip", 1.0f }, { "Ceiling", -6.0f } },
                           [] (Processor& p, int block)
-                          { p.rawParams[ParamIds::idxMsPostClip]->store ((block / 40) % 2 == 0 ? 1.0f : 0.0f); },
+                          { raw (p, ParamIds::idxMsPostClip).store ((block / 40) % 2 == 0 ? 1.0f : 0.0f); },
                           false });
         list.push_back ({ o + " filters and gains", 48000.0, 2,
                           { { "Oversampling", osValue }, { "ClipMode", 3.0f }, { "Drive", 30.0f }, { "OutputHPF", 120.0f },
                             { "OutputLPF", 3000.0f }, { "Input", 6.0f }, { "Output", -3.0f } },
                           [] (Processor& p, int block)
                           {
-                              p.rawParams[ParamIds::idxOutputHpf]->store (block % 50 < 25 ? 120.0f : 300.0f);
-                              p.rawParams[ParamIds::idxOutputLpf]->store (block % 70 < 35 ? 3000.0f : 20000.0f);
+                              raw (p, ParamIds::idxOutputHpf).store (block % 50 < 25 ? 120.0f : 300.0f);
+                              raw (p, ParamIds::idxOutputLpf).store (block % 70 < 35 ? 3000.0f : 20000.0f);
                           },
                           false });
         list.push_back ({ o + " safety modes", 48000.0, 2,
                           { { "Oversampling", osValue }, { "ClipMode", 5.0f }, { "Drive", 70.0f }, { "Input", 12.0f },
                             { "SafeLimiterMode", 0.0f } },
                           [] (Processor& p, int block)
-                          { p.rawParams[ParamIds::idxSafeLimiterMode]->store ((float) ((block / 30) % 3)); },
+                          { raw (p, ParamIds::idxSafeLimiterMode).store ((float) ((block / 30) % 3)); },
                           false });
         list.push_back ({ o + " delta and bypass", 48000.0, 2,
                           { { "Oversampling", osValue }, { "ClipMode", 8.0f }, { "Drive", 50.0f } },
                           [] (Processor& p, int block)
                           {
-                              p.deltaListen.store ((block / 25) % 2 == 1);
-                              p.rawParams[ParamIds::idxBypass]->store ((block / 60) % 2 == 1 ? 1.0f : 0.0f);
+                              p.getInterfaceFlags().deltaListen.store ((block / 25) % 2 == 1);
+                              raw (p, ParamIds::idxBypass).store ((block / 60) % 2 == 1 ? 1.0f : 0.0f);
                           },
                           false });
         list.push_back ({ o + " developer values", 48000.0, 2,
@@ -190,14 +197,14 @@ std::vector<Setting> settings()
                           [] (Processor& p, int block)
                           {
                               const bool on = (block / 20) % 2 == 0;
-                              for (auto& t : p.dev.devToggles)
+                              for (auto& t : p.getDeveloperValues().devToggles)
                                   t.store (on);
-                              p.dev.preLowCut.store (on ? 0.0f : 30.0f);
-                              p.dev.postLowCut.store (on ? 40.0f : 0.0f);
-                              p.dev.stereoMismatch.store (0.03f);
-                              p.dev.saturationPush.store (4.0f);
-                              p.dev.modeEq[9].store (3.0f);
-                              p.rawParams[ParamIds::idxClipMode]->store ((float) ((block / 15) % 10));
+                              p.getDeveloperValues().preLowCut.store (on ? 0.0f : 30.0f);
+                              p.getDeveloperValues().postLowCut.store (on ? 40.0f : 0.0f);
+                              p.getDeveloperValues().stereoMismatch.store (0.03f);
+                              p.getDeveloperValues().saturationPush.store (4.0f);
+                              p.getDeveloperValues().modeEq[9].store (3.0f);
+                              raw (p, ParamIds::idxClipMode).store ((float) ((block / 15) % 10));
                           },
                           false });
         list.push_back ({ o + " faults", 48000.0, 2,
@@ -210,7 +217,7 @@ std::vector<Setting> settings()
     }
     list.push_back ({ "oversampling switches", 48000.0, 2, { { "ClipMode", 1.0f }, { "Drive", 60.0f } },
                       [] (Processor& p, int block)
-                      { p.rawParams[ParamIds::idxOversampling]->store ((float) ((block / 45) % 3)); },
+                      { raw (p, ParamIds::idxOversampling).store ((float) ((block / 45) % 3)); },
                       false });
     return list;
 }

@@ -12,7 +12,7 @@ const char* const oversamplingNames[] = { "ZERO", "HQ", "ULTRA" };
 
 void setParam (BrashivoreAudioProcessor& p, const char* id, float value)
 {
-    auto* param = p.apvts.getParameter (id);
+    auto* param = p.getValueTreeState().getParameter (id);
     param->setValueNotifyingHost (param->convertTo0to1 (value));
 }
 

@@ -12,9 +12,9 @@ TEST (BlockDriver, LongBlocksRunAsSubBlocksOfAtMostTheMaximum)
         ProcessorHarness h;
         h.prepare (48000.0, 512);
         auto buffer = makeSine (2, r.blockSize, 48000.0, 440.0, 0.25f);
-        const auto before = h.proc().meterCounter.load();
+        const auto before = h.proc().getMeterBlock().counter.load();
         h.process (buffer);
-        EXPECT_EQ (h.proc().meterCounter.load() - before, r.subBlocks) << r.blockSize;
+        EXPECT_EQ (h.proc().getMeterBlock().counter.load() - before, r.subBlocks) << r.blockSize;
         EXPECT_TRUE (allFinite (buffer));
     }
 }
@@ -78,7 +78,7 @@ TEST (BlockDriver, TransportStartResetsOnceAndHostResetCancelsIt)
 {
     ProcessorHarness h;
     h.prepare (48000.0, 128);
-    auto& resets = h.proc().chain.dspResetCount;
+    auto& resets = h.probe().chain().dspResetCount;
     auto block = [&] { auto b = makeNoise (2, 128, 0.1f); h.process (b); };
 
     h.playHead.playing = false;
@@ -88,11 +88,11 @@ TEST (BlockDriver, TransportStartResetsOnceAndHostResetCancelsIt)
     block();
     block();
     EXPECT_EQ (resets, base + 1) << "the first playing block resets, later ones don't";
-    EXPECT_EQ (h.proc().hostTransportState.load(), 2);
+    EXPECT_EQ (h.proc().getMeterBlock().hostTransportState.load(), 2);
 
     h.playHead.playing = false;
     block();
-    EXPECT_EQ (h.proc().hostTransportState.load(), 1);
+    EXPECT_EQ (h.proc().getMeterBlock().hostTransportState.load(), 1);
     h.proc().reset(); // resets itself and disarms the reset on play
     const auto afterHostReset = resets;
     h.playHead.playing = true;
@@ -101,7 +101,7 @@ TEST (BlockDriver, TransportStartResetsOnceAndHostResetCancelsIt)
 
     h.playHead.hasPosition = false;
     block();
-    EXPECT_EQ (h.proc().hostTransportState.load(), 0);
+    EXPECT_EQ (h.proc().getMeterBlock().hostTransportState.load(), 0);
 }
 
 TEST (BlockDriver, SmoothersRampOverThirtyMilliseconds)
@@ -110,7 +110,7 @@ TEST (BlockDriver, SmoothersRampOverThirtyMilliseconds)
     {
         ProcessorHarness h;
         h.prepare (rate, 64);
-        auto& drive = h.proc().chain.drive;
+        auto& drive = h.probe().chain().drive;
         const int ramp = (int) std::floor (rate * 0.029999999329447746);
         ASSERT_EQ (drive.rampLength, ramp);
 
@@ -144,13 +144,13 @@ TEST (BlockDriver, MidOffMutesTheMidSignalAndLowPassDefaultIsOff)
     {
         ProcessorHarness fresh;
         fresh.prepare (rate, 64);
-        EXPECT_EQ (fresh.proc().chain.lpfOn.current, 0.0f) << rate;
+        EXPECT_EQ (fresh.probe().chain().lpfOn.current, 0.0f) << rate;
     }
     ProcessorHarness edge;
     edge.setParam ("OutputLPF", 19844.0f);
     edge.prepare (44100.0, 64);
-    EXPECT_EQ (edge.proc().chain.lpfOn.current, 1.0f);
+    EXPECT_EQ (edge.probe().chain().lpfOn.current, 1.0f);
     edge.setParam ("OutputLPF", 19845.0f);
     edge.prepare (44100.0, 64);
-    EXPECT_EQ (edge.proc().chain.lpfOn.current, 0.0f);
+    EXPECT_EQ (edge.probe().chain().lpfOn.current, 0.0f);
 }

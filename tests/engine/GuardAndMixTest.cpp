@@ -42,7 +42,7 @@ TEST (ChainGuard, CorruptStateMutesThenFadesBackIn)
     h.run (warm, 64);
 
     // A poisoned output gain (as a corrupted state would leave it).
-    auto& gain = h.proc().chain.outputGain;
+    auto& gain = h.probe().chain().outputGain;
     gain.current = std::numeric_limits<float>::quiet_NaN();
     gain.target = std::numeric_limits<float>::quiet_NaN();
 
@@ -73,13 +73,13 @@ TEST (ChainGuard, ClippedDcOffsetInputIsNeverReset)
     for (int i = 4800; i < out.getNumSamples(); ++i)
         lowest = juce::jmin (lowest, out.getSample (0, i));
     EXPECT_GT (lowest, 0.95f * ceiling) << "no drop-out";
-    EXPECT_EQ (h.proc().chain.dspResetCount, 0u);
+    EXPECT_EQ (h.probe().chain().dspResetCount, 0u);
 }
 
 TEST (DeltaListen, NullsAgainstTheChainAtZero)
 {
     ProcessorHarness h;
-    h.proc().deltaListen.store (true);
+    h.proc().getInterfaceFlags().deltaListen.store (true);
     h.prepare (48000.0, 512);
     const auto input = makeSine (2, 9600, 48000.0, 997.0, 0.3f);
     const auto out = h.run (input, 512);
@@ -93,7 +93,7 @@ TEST (DeltaListen, LeavesOnlyTheOversamplersResidueAtLowFrequencies)
     {
         ProcessorHarness h;
         h.setParam ("Oversampling", (float) os);
-        h.proc().deltaListen.store (true);
+        h.proc().getInterfaceFlags().deltaListen.store (true);
         h.prepare (48000.0, 512);
         const auto input = makeSine (2, 24000, 48000.0, 100.0, 0.3f);
         const auto out = h.run (input, 512);
@@ -128,12 +128,12 @@ TEST (Meters, SilenceFullScaleAndMono)
         h.setParam ("SafeLimiterMode", 0.0f);
         h.prepare (48000.0, 512);
         auto input = makeSine (r.channels, 4800, 48000.0, 12000.0, r.amplitude);
-        const auto before = h.proc().meterCounter.load();
+        const auto before = h.proc().getMeterBlock().counter.load();
         h.run (input, 512);
-        EXPECT_GT (h.proc().meterCounter.load(), before);
-        EXPECT_NEAR (h.proc().peakDbL.load(), r.peakDb, r.tolerance) << r.channels << " " << r.amplitude;
-        EXPECT_EQ (h.proc().peakDbR.load(), h.proc().peakDbL.load());
-        EXPECT_NEAR (h.proc().grDbL.load(), 0.0f, 0.001f);
+        EXPECT_GT (h.proc().getMeterBlock().counter.load(), before);
+        EXPECT_NEAR (h.proc().getMeterBlock().peakDbL.load(), r.peakDb, r.tolerance) << r.channels << " " << r.amplitude;
+        EXPECT_EQ (h.proc().getMeterBlock().peakDbR.load(), h.proc().getMeterBlock().peakDbL.load());
+        EXPECT_NEAR (h.proc().getMeterBlock().grDbL.load(), 0.0f, 0.001f);
     }
 }
 
@@ -144,7 +144,7 @@ TEST (Meters, GainReductionOfAClippedSignal)
     h.prepare (48000.0, 512);
     auto input = makeSine (2, 4800, 48000.0, 100.0, 1.0f);
     h.run (input, 512);
-    EXPECT_NEAR (h.proc().grDbL.load(), -6.0f, 0.05f);
+    EXPECT_NEAR (h.proc().getMeterBlock().grDbL.load(), -6.0f, 0.05f);
 }
 
 TEST (OversamplingSwitch, FadeAppliesWhileBypassed)

@@ -20,30 +20,30 @@ struct LatencyFixture : ::testing::Test
 
 TEST_F (LatencyFixture, OnlyTheLatestPublicationReachesTheHostOnce)
 {
-    h.proc().publishLatency (100);
-    h.proc().publishLatency (120);
+    h.probe().publishLatency (100);
+    h.probe().publishLatency (120);
     ProcessorHarness::pumpMessages (60);
     EXPECT_EQ (h.latency.latencyChanges, 1);
     EXPECT_EQ (h.proc().getLatencySamples(), 120);
-    EXPECT_EQ (h.proc().reportedLatency.load(), 120);
+    EXPECT_EQ (h.probe().reportedLatency(), 120);
 
-    h.proc().publishLatency (120);
+    h.probe().publishLatency (120);
     ProcessorHarness::pumpMessages (60);
     EXPECT_EQ (h.latency.latencyChanges, 1) << "an equal latency doesn't call the host";
 
-    h.proc().publishLatency (-5);
+    h.probe().publishLatency (-5);
     ProcessorHarness::pumpMessages (60);
     EXPECT_EQ (h.proc().getLatencySamples(), 0) << "negative latencies are published as 0";
 }
 
 TEST_F (LatencyFixture, RecordsOfAnEarlierPreparationAreIgnored)
 {
-    h.proc().publishLatency (333);
+    h.probe().publishLatency (333);
     h.prepare (48000.0, 512); // new generation; reports its own latency
     ProcessorHarness::pumpMessages (60);
     EXPECT_EQ (h.proc().getLatencySamples(), 0);
 
-    h.proc().publishLatency (444);
+    h.probe().publishLatency (444);
     h.proc().releaseResources();
     ProcessorHarness::pumpMessages (60);
     EXPECT_EQ (h.proc().getLatencySamples(), 0);
@@ -51,14 +51,14 @@ TEST_F (LatencyFixture, RecordsOfAnEarlierPreparationAreIgnored)
 
 TEST_F (LatencyFixture, RecordReadsBackConsistently)
 {
-    h.proc().publishLatency (55, 9000);
+    h.probe().publishLatency (55, 9000);
     uint64_t g = 0, r = 0;
     int l = 0;
-    ASSERT_TRUE (h.proc().readLatencyRecord (g, r, l));
-    EXPECT_EQ (g, h.proc().prepareGeneration.load());
+    ASSERT_TRUE (h.probe().readLatencyRecord (g, r, l));
+    EXPECT_EQ (g, h.probe().prepareGeneration());
     EXPECT_EQ (r, 9000u);
     EXPECT_EQ (l, 55);
-    EXPECT_EQ (h.proc().latencyTarget.load(), 55);
+    EXPECT_EQ (h.probe().latencyTarget(), 55);
 }
 
 TEST_F (LatencyFixture, OversamplingParameterFollowsTheChain)
@@ -66,12 +66,12 @@ TEST_F (LatencyFixture, OversamplingParameterFollowsTheChain)
     struct Row { int effective; float normalised; };
     for (const auto& r : { Row { 2, 1.0f }, Row { 7, 1.0f }, Row { 1, 0.5f }, Row { -1, 0.0f } })
     {
-        h.proc().effectiveOversampling.store (r.effective);
-        h.proc().oversamplingSyncRequested.store (true);
-        h.proc().poller.requestRun();
+        h.probe().effectiveOversampling().store (r.effective);
+        h.probe().oversamplingSyncRequested().store (true);
+        h.probe().requestPoll();
         ProcessorHarness::pumpMessages (50);
-        EXPECT_EQ (h.proc().apvts.getParameter ("Oversampling")->getValue(), r.normalised) << r.effective;
-        EXPECT_FALSE (h.proc().oversamplingSyncRequested.load());
+        EXPECT_EQ (h.proc().getValueTreeState().getParameter ("Oversampling")->getValue(), r.normalised) << r.effective;
+        EXPECT_FALSE (h.probe().oversamplingSyncRequested().load());
     }
 }
 

@@ -34,13 +34,13 @@ struct SwitchTrace
 SwitchTrace runUntilSteady (ProcessorHarness& h, int maxSamples = 20000)
 {
     SwitchTrace t;
-    auto& sw = h.proc().chain.sw;
+    auto& sw = h.probe().chain().sw;
     bool reachedZero = false;
     for (int i = 0; i < maxSamples; ++i)
     {
         auto one = makeSine (2, 1, 48000.0, 100.0, 0.1f);
         h.process (one);
-        if (sw.switchGain < 1.0f || sw.switchState != 0)
+        if (sw.switchGain < 1.0f || sw.switchState != SwitchState::steady)
         {
             if (! reachedZero)
                 ++t.fadeOut;
@@ -94,15 +94,15 @@ TEST (OversamplingSwitch, SwitchTable)
         {
             EXPECT_EQ (trace.fadeOut + trace.fadeIn, 0);
         }
-        auto& c = h.proc().chain;
+        auto& c = h.probe().chain();
         EXPECT_EQ (c.oversamplingChoice, r.to);
         EXPECT_EQ (c.oversamplingFactor, r.factorAfter);
-        EXPECT_EQ (h.proc().alignmentDelay(), r.alignAfter);
+        EXPECT_EQ (h.probe().alignmentDelay(), r.alignAfter);
 
         ProcessorHarness::pumpMessages (60);
         EXPECT_EQ (h.proc().getLatencySamples(), r.latency);
         EXPECT_EQ (h.latency.latencyChanges, r.latency != latencyBefore ? 1 : 0);
-        EXPECT_FALSE (h.proc().oversamplingSwitchActive.load());
+        EXPECT_FALSE (h.probe().oversamplingSwitchActive().load());
     }
 }
 
@@ -112,15 +112,15 @@ TEST (OversamplingSwitch, TurningBackDuringFadeOutFadesStraightBackIn)
     h.prepare (48000.0, 64);
     h.setParam ("Oversampling", 1.0f);
     processSamples (h, 100);
-    auto& sw = h.proc().chain.sw;
-    ASSERT_EQ (sw.switchState, 1);
+    auto& sw = h.probe().chain().sw;
+    ASSERT_EQ (sw.switchState, SwitchState::fadingOut);
     const float gainAtTurn = sw.switchGain;
 
     h.setParam ("Oversampling", 0.0f);
     processSamples (h, 1);
-    EXPECT_EQ (sw.switchState, 3) << "the same-path choice turns the fade round at once";
+    EXPECT_EQ (sw.switchState, SwitchState::fadingIn) << "the same-path choice turns the fade round at once";
     EXPECT_FALSE (sw.switchPending);
-    EXPECT_EQ (h.proc().chain.oversamplingFactor, 1);
+    EXPECT_EQ (h.probe().chain().oversamplingFactor, 1);
     EXPECT_GT (sw.switchGain, gainAtTurn - 0.01f);
     const auto rest = runUntilSteady (h);
     EXPECT_LE (rest.fadeIn, 100);
@@ -132,17 +132,17 @@ TEST (OversamplingSwitch, TurningDuringFadeInTurnsRoundFromCurrentGain)
     ProcessorHarness h;
     h.prepare (48000.0, 64);
     h.setParam ("Oversampling", 1.0f);
-    auto& sw = h.proc().chain.sw;
-    processSamples (h, 2000, [&] { return sw.switchState == 3; });
+    auto& sw = h.probe().chain().sw;
+    processSamples (h, 2000, [&] { return sw.switchState == SwitchState::fadingIn; });
     processSamples (h, 200);
-    ASSERT_EQ (sw.switchState, 3);
+    ASSERT_EQ (sw.switchState, SwitchState::fadingIn);
     h.setParam ("Oversampling", 2.0f); // HQ -> ULTRA changes the factor: fade out again
     auto one = makeSine (2, 1, 48000.0, 100.0, 0.1f);
     h.process (one);
-    EXPECT_EQ (sw.switchState, 1);
+    EXPECT_EQ (sw.switchState, SwitchState::fadingOut);
     EXPECT_LE (sw.switchFadeRemaining, 202);
     runUntilSteady (h);
-    EXPECT_EQ (h.proc().chain.oversamplingChoice, 2);
+    EXPECT_EQ (h.probe().chain().oversamplingChoice, 2);
 }
 
 TEST (OversamplingSwitch, StateRestoreDuringFadeOutDropsTheRequest)
@@ -151,16 +151,16 @@ TEST (OversamplingSwitch, StateRestoreDuringFadeOutDropsTheRequest)
     h.prepare (48000.0, 64);
     h.setParam ("Oversampling", 2.0f);
     processSamples (h, 300);
-    ASSERT_EQ (h.proc().chain.sw.switchState, 1);
+    ASSERT_EQ (h.probe().chain().sw.switchState, SwitchState::fadingOut);
     h.setParam ("Oversampling", 0.0f); // the restored state says ZERO
-    h.proc().oversamplingResetRequested.store (true);
+    h.probe().oversamplingResetRequested().store (true);
     auto one = makeSine (2, 1, 48000.0, 100.0, 0.1f);
     h.process (one);
-    EXPECT_EQ (h.proc().chain.sw.switchState, 3);
-    EXPECT_FALSE (h.proc().chain.sw.switchPending);
+    EXPECT_EQ (h.probe().chain().sw.switchState, SwitchState::fadingIn);
+    EXPECT_FALSE (h.probe().chain().sw.switchPending);
     runUntilSteady (h);
-    EXPECT_EQ (h.proc().chain.oversamplingChoice, 0);
-    EXPECT_EQ (h.proc().chain.oversamplingFactor, 1);
+    EXPECT_EQ (h.probe().chain().oversamplingChoice, 0);
+    EXPECT_EQ (h.probe().chain().oversamplingFactor, 1);
 }
 
 TEST (OversamplingSwitch, WatchdogRevertsAStuckSwitchAndTheParameter)
@@ -170,13 +170,13 @@ TEST (OversamplingSwitch, WatchdogRevertsAStuckSwitchAndTheParameter)
     h.setParam ("Oversampling", 1.0f);
     auto block = makeSine (2, 64, 48000.0, 100.0, 0.1f);
     h.process (block);
-    auto& sw = h.proc().chain.sw;
-    ASSERT_EQ (sw.switchState, 1);
+    auto& sw = h.probe().chain().sw;
+    ASSERT_EQ (sw.switchState, SwitchState::fadingOut);
     sw.switchFadeLength = 100000000; // a fade that cannot finish
     sw.switchFadeRemaining = 100000000;
 
     int processed = 64;
-    while (sw.switchState == 1 && processed < 30000)
+    while (sw.switchState == SwitchState::fadingOut && processed < 30000)
     {
         auto b = makeSine (2, 64, 48000.0, 100.0, 0.1f);
         h.process (b);
@@ -184,7 +184,7 @@ TEST (OversamplingSwitch, WatchdogRevertsAStuckSwitchAndTheParameter)
     }
     EXPECT_GE (processed, 24000);
     EXPECT_LE (processed, 24000 + 64);
-    EXPECT_EQ (h.proc().chain.oversamplingChoice, 0);
+    EXPECT_EQ (h.probe().chain().oversamplingChoice, 0);
     ProcessorHarness::pumpMessages (60);
     EXPECT_EQ (h.getParam ("Oversampling"), 0.0f) << "the parameter follows the reverted choice";
 }
@@ -196,13 +196,13 @@ TEST (OversamplingSwitch, ASplitBlockEndsTheFadeOnASubBlockBoundary)
     h.setParam ("Oversampling", 1.0f);
     auto first = makeSine (2, 620, 48000.0, 100.0, 0.1f); // 720-sample fade: 100 left
     h.process (first);
-    auto& sw = h.proc().chain.sw;
-    ASSERT_EQ (sw.switchState, 1);
+    auto& sw = h.probe().chain().sw;
+    ASSERT_EQ (sw.switchState, SwitchState::fadingOut);
     ASSERT_EQ (sw.switchFadeRemaining, 100);
     auto second = makeSine (2, 512, 48000.0, 100.0, 0.1f);
     h.process (second);
-    EXPECT_EQ (h.proc().chain.oversamplingFactor, 2) << "switched at the boundary inside the block";
-    EXPECT_EQ (sw.switchState, 3);
+    EXPECT_EQ (h.probe().chain().oversamplingFactor, 2) << "switched at the boundary inside the block";
+    EXPECT_EQ (sw.switchState, SwitchState::fadingIn);
     EXPECT_EQ (sw.switchFadeRemaining, 720 - 412);
 }
 

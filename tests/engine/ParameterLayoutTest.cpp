@@ -9,7 +9,7 @@ struct ParamFixture : ::testing::Test
 {
     BrashivoreAudioProcessor proc;
 
-    juce::RangedAudioParameter& param (const char* id) { return *proc.apvts.getParameter (id); }
+    juce::RangedAudioParameter& param (const char* id) { return *proc.getValueTreeState().getParameter (id); }
 
     juce::String textAt (const char* id, float value)
     {

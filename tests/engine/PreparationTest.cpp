@@ -34,7 +34,7 @@ TEST (Preparation, SizesPerRate)
             ProcessorHarness h;
             h.setParam ("Oversampling", (float) choice);
             h.prepare (r.rate, 512);
-            auto& c = h.proc().chain;
+            auto& c = h.probe().chain();
             SCOPED_TRACE (testing::Message() << "rate " << r.rate << " choice " << choice);
             EXPECT_EQ (c.chainSampleRate, r.rate > 0 ? r.rate : 44100.0);
             EXPECT_EQ (c.lookaheadLength, r.lookahead);
@@ -45,12 +45,12 @@ TEST (Preparation, SizesPerRate)
             const int expectedLatency = choice == 0 ? 0 : r.lookahead + r.maxOsLatency;
             EXPECT_EQ (c.chainLatency, expectedLatency);
             EXPECT_EQ (h.proc().getLatencySamples(), expectedLatency);
-            EXPECT_EQ (h.proc().reportedLatency.load(), expectedLatency);
+            EXPECT_EQ (h.probe().reportedLatency(), expectedLatency);
             EXPECT_EQ (c.maxDelay, r.maxOsLatency + r.lookahead + 8);
-            EXPECT_EQ (h.proc().bypassRing.getNumSamples(), r.maxOsLatency + r.lookahead + 1);
+            EXPECT_EQ (h.probe().bypassRing().getNumSamples(), r.maxOsLatency + r.lookahead + 1);
             EXPECT_EQ (c.maxSubBlock, 8192);
-            EXPECT_TRUE (h.proc().prepared.load());
-            EXPECT_FALSE (h.proc().oversamplingSwitchActive.load());
+            EXPECT_TRUE (h.probe().prepared());
+            EXPECT_FALSE (h.probe().oversamplingSwitchActive().load());
         }
     }
 }
@@ -59,24 +59,24 @@ TEST (Preparation, LargeHostBlocksAndChannelCounts)
 {
     ProcessorHarness mono (1);
     mono.prepare (48000.0, 20000);
-    EXPECT_EQ (mono.proc().chain.maxSubBlock, 20000);
-    EXPECT_EQ (mono.proc().chain.preparedChannels, 1);
-    EXPECT_EQ (mono.proc().chain.dryBuffer.getNumSamples(), 20000);
-    EXPECT_EQ (mono.proc().bypassRing.getNumChannels(), 1);
+    EXPECT_EQ (mono.probe().chain().maxSubBlock, 20000);
+    EXPECT_EQ (mono.probe().chain().preparedChannels, 1);
+    EXPECT_EQ (mono.probe().chain().dryBuffer.getNumSamples(), 20000);
+    EXPECT_EQ (mono.probe().bypassRing().getNumChannels(), 1);
 }
 
 TEST (Preparation, ReleaseClearsRecordAndPreparationGenerations)
 {
     ProcessorHarness h;
     h.prepare (48000.0, 512);
-    const auto generation = h.proc().prepareGeneration.load();
-    h.proc().publishLatency (77);
+    const auto generation = h.probe().prepareGeneration();
+    h.probe().publishLatency (77);
     h.proc().releaseResources();
-    EXPECT_FALSE (h.proc().prepared.load());
-    EXPECT_EQ (h.proc().prepareGeneration.load(), generation + 1);
+    EXPECT_FALSE (h.probe().prepared());
+    EXPECT_EQ (h.probe().prepareGeneration(), generation + 1);
     uint64_t g = 0, r = 5;
     int l = 5;
-    EXPECT_FALSE (h.proc().readLatencyRecord (g, r, l)) << "request id 0 after release";
+    EXPECT_FALSE (h.probe().readLatencyRecord (g, r, l)) << "request id 0 after release";
     ProcessorHarness::pumpMessages (50);
     EXPECT_EQ (h.proc().getLatencySamples(), 0);
 }

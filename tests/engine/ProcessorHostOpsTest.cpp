@@ -39,36 +39,37 @@ TEST (ProcessorHostOps, FixedAnswersAndFreshState)
     proc.setCurrentProgram (3);
     EXPECT_EQ (proc.getCurrentProgram(), 0);
 
-    EXPECT_TRUE (proc.isStateA.load());
-    EXPECT_FALSE (proc.dirtyA.load() || proc.dirtyB.load());
-    EXPECT_EQ (proc.dirtyMaskA.load() | proc.dirtyMaskB.load(), 0u);
-    EXPECT_TRUE (proc.presetKeyA.isEmpty() && proc.presetKeyB.isEmpty());
-    EXPECT_EQ (proc.shortcutsFlags.load(), 1);
-    EXPECT_FALSE (proc.uiAdvPanelOpen.load());
-    EXPECT_EQ (proc.peakDbL.load(), -100.0f);
-    EXPECT_EQ (proc.peakDbR.load(), -100.0f);
-    EXPECT_EQ (proc.grDbL.load(), 0.0f);
-    EXPECT_EQ (proc.grDbR.load(), 0.0f);
+    EXPECT_TRUE (proc.isStateA());
+    EXPECT_FALSE (proc.isSlotDirty (0) || proc.isSlotDirty (1));
+    EXPECT_EQ (proc.getSlotDirtyMask (0) | proc.getSlotDirtyMask (1), 0u);
+    EXPECT_TRUE (proc.getSlotPresetKey (0).isEmpty() && proc.getSlotPresetKey (1).isEmpty());
+    EXPECT_EQ (proc.getInterfaceFlags().shortcutsFlags.load(), 1);
+    EXPECT_FALSE (proc.getInterfaceFlags().uiAdvPanelOpen.load());
+    EXPECT_EQ (proc.getMeterBlock().peakDbL.load(), -100.0f);
+    EXPECT_EQ (proc.getMeterBlock().peakDbR.load(), -100.0f);
+    EXPECT_EQ (proc.getMeterBlock().grDbL.load(), 0.0f);
+    EXPECT_EQ (proc.getMeterBlock().grDbR.load(), 0.0f);
     uint64_t g = 9, r = 9;
     int l = 9;
-    EXPECT_FALSE (proc.readLatencyRecord (g, r, l));
-    EXPECT_EQ (proc.dev.modeTrim[8].load(), -8.55f);
-    EXPECT_EQ (proc.dev.modeEq[3].load(), 2.0f);
-    EXPECT_EQ (proc.dev.saturationPush.load(), 2.5f);
+    EXPECT_FALSE (ProcessorTestProbe (proc).readLatencyRecord (g, r, l));
+    EXPECT_EQ (proc.getDeveloperValues().modeTrim[8].load(), -8.55f);
+    EXPECT_EQ (proc.getDeveloperValues().modeEq[3].load(), 2.0f);
+    EXPECT_EQ (proc.getDeveloperValues().saturationPush.load(), 2.5f);
 }
 
 TEST (ProcessorHostOps, TrackedIdsAndHashes)
 {
     BrashivoreAudioProcessor proc;
+    ProcessorTestProbe probe (proc);
     for (int i = 0; i < BrashivoreAudioProcessor::numTracked; ++i)
     {
-        EXPECT_EQ (proc.trackedIds[(size_t) i], ParamIds::tracked[(size_t) i]);
-        EXPECT_EQ (proc.trackedIdHashes[(size_t) i], proc.trackedIds[(size_t) i].hashCode()) << i;
-        EXPECT_EQ (proc.indexOfTrackedParameter (ParamIds::tracked[(size_t) i]), i);
-        ASSERT_NE (proc.rawParams[(size_t) i], nullptr);
+        EXPECT_EQ (probe.trackedId (i), ParamIds::tracked[(size_t) i]);
+        EXPECT_EQ (probe.trackedIdHash (i), probe.trackedId (i).hashCode()) << i;
+        EXPECT_EQ (probe.slots().indexOfTrackedParameter (ParamIds::tracked[(size_t) i]), i);
+        ASSERT_NE (probe.rawParam (i), nullptr);
     }
-    EXPECT_EQ (proc.indexOfTrackedParameter ("input"), -1);
-    EXPECT_EQ (proc.indexOfTrackedParameter ("Clipper"), -1);
+    EXPECT_EQ (probe.slots().indexOfTrackedParameter ("input"), -1);
+    EXPECT_EQ (probe.slots().indexOfTrackedParameter ("Clipper"), -1);
 }
 
 TEST (ProcessorHostOps, DestroyingUnpreparedProcessorLeavesHostLatencyAlone)

@@ -62,7 +62,7 @@ TEST (RealtimeSafety, ProcessingNeverAllocates)
                 // Automation as a host sends it: plain parameter sets between blocks.
                 for (int k = 0; k < 3; ++k)
                 {
-                    auto* p = h.proc().apvts.getParameter (automated[rng() % 14]);
+                    auto* p = h.proc().getValueTreeState().getParameter (automated[rng() % 14]);
                     p->setValue (std::uniform_real_distribution<float> (0.0f, 1.0f) (rng));
                 }
                 for (int blockSize : { 1, 7, 512, 8192, 20000 })
@@ -71,7 +71,7 @@ TEST (RealtimeSafety, ProcessingNeverAllocates)
                     {
                         CountAllocations scope;
                         h.process (buffer);
-                        h.proc().parameterChanged (driveId, 0.5f);
+                        h.probe().parameterChanged (driveId, 0.5f);
                         if (round % 13 == 0)
                             h.proc().reset();
                         if (round % 7 == 0)

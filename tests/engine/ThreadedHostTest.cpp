@@ -1,7 +1,7 @@
 // The threads of a real session at once: audio with host automation on one
 // thread; poller, meter reader, slot switching and state saves on the message
 // thread. Run under ThreadSanitizer in CI.
-#include "engine/MeterReader.h"
+#include "ui/kit/MeterReader.h"
 #include "support/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
@@ -36,30 +36,30 @@ TEST (ThreadedHost, AudioAutomationMetersAndSlotsTogether)
     });
 
     MeterReader reader;
-    const MeterReader::Source source { proc.meterCounter, proc.peakDbL, proc.peakDbR, proc.grDbL, proc.grDbR };
-    reader.resync (proc.meterCounter.load());
+    const auto& source = proc.getMeterBlock();
+    reader.resync (proc.getMeterBlock().counter.load());
     juce::MemoryBlock state;
     for (int round = 0; round < 40; ++round)
     {
         ProcessorHarness::pumpMessages (5); // the processor's poller runs here
-        const auto reading = reader.tick (source, false, proc.hostTransportState.load());
+        const auto reading = reader.tick (source, false, proc.getMeterBlock().hostTransportState.load());
         EXPECT_TRUE (std::isfinite (reading.peakDbL) && std::isfinite (reading.grDbR));
         if (round % 3 == 0)
             (round % 2 == 0) ? proc.selectSlotB() : proc.selectSlotA();
         if (round % 5 == 0)
             proc.getStateInformation (state);
         if (round % 7 == 0)
-            proc.commitSlotBaseline (proc.isStateA.load() ? 0 : 1);
-        proc.deltaListen.store (round % 4 == 0);
-        proc.dev.saturationPush.store ((float) (round % 8));
+            proc.commitSlotBaseline (proc.isStateA() ? 0 : 1);
+        proc.getInterfaceFlags().deltaListen.store (round % 4 == 0);
+        proc.getDeveloperValues().saturationPush.store ((float) (round % 8));
     }
     stop = true;
     audio.join();
     EXPECT_GT (blocks.load(), 0);
 
     ProcessorHarness::pumpMessages (40);
-    proc.recomputeActiveSlotDirtyMask();
-    const auto mask = proc.isStateA.load() ? proc.dirtyMaskA.load() : proc.dirtyMaskB.load();
-    const auto dirty = proc.isStateA.load() ? proc.dirtyA.load() : proc.dirtyB.load();
+    ProcessorTestProbe (proc).slots().recomputeActiveSlotDirtyMask();
+    const auto mask = proc.isStateA() ? proc.getSlotDirtyMask (0) : proc.getSlotDirtyMask (1);
+    const auto dirty = proc.isStateA() ? proc.isSlotDirty (0) : proc.isSlotDirty (1);
     EXPECT_EQ (dirty, mask != 0);
 }

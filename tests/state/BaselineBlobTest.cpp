@@ -94,7 +94,7 @@ const Values fallback = [] { Values v; v.fill (0.25f); return v; }();
 TEST (BaselineBlobFormat, DefaultBlobIsTheGolden211Bytes)
 {
     BrashivoreAudioProcessor processor;
-    const auto blob = writeBaselineBlob (processor.apvts);
+    const auto blob = writeBaselineBlob (processor.getValueTreeState());
     juce::MemoryBlock golden;
     golden.loadFromHexString (goldenDefaultBlobHex);
     ASSERT_EQ (golden.getSize(), 211u);

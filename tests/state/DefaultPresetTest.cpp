@@ -18,21 +18,18 @@ protected:
     void expectBothSlotsHold (const juce::String& key) const
     {
         auto& p = *processor;
-        {
-            const juce::SpinLock::ScopedLockType lock (p.presetInfoLock);
-            EXPECT_EQ (p.presetKeyA, key);
-            EXPECT_EQ (p.presetKeyB, key);
-        }
-        EXPECT_TRUE (p.isStateA.load());
-        EXPECT_FALSE (p.dirtyA.load());
-        EXPECT_FALSE (p.dirtyB.load());
-        EXPECT_EQ (p.dirtyMaskA.load(), 0u);
-        EXPECT_EQ (p.dirtyMaskB.load(), 0u);
-        EXPECT_EQ (p.suppressListenerUntilMs.load(), 0u);
+        EXPECT_EQ (p.getSlotPresetKey (0), key);
+        EXPECT_EQ (p.getSlotPresetKey (1), key);
+        EXPECT_TRUE (p.isStateA());
+        EXPECT_FALSE (p.isSlotDirty (0));
+        EXPECT_FALSE (p.isSlotDirty (1));
+        EXPECT_EQ (p.getSlotDirtyMask (0), 0u);
+        EXPECT_EQ (p.getSlotDirtyMask (1), 0u);
+        EXPECT_EQ (ProcessorTestProbe (p).slots().getListenerWindowDeadline(), 0u);
 
-        const juce::SpinLock::ScopedLockType lock (p.slotSnapshotLock);
-        EXPECT_FALSE (p.slotStateA.isEmpty());
-        EXPECT_EQ (p.slotStateA, p.slotStateB);
+        auto& slots = ProcessorTestProbe (p).slots();
+        EXPECT_FALSE (slots.getSnapshot (0).isEmpty());
+        EXPECT_EQ (slots.getSnapshot (0), slots.getSnapshot (1));
     }
 
     ScopedConfigHome config; // before the processor: its presets go here
@@ -54,7 +51,7 @@ TEST_F (DefaultPreset, LandsInBothSlotsOnceFromTheEditorRequestOrTheTimer)
     // The timer armed later finds the work done.
     setLiveValue (*processor, "Drive", 40.0f);
     processor->prepareToPlay (48000.0, 256);
-    processor->defaultPresetTimer.timerCallback();
+    ProcessorTestProbe (*processor).defaultPresetTimer().timerCallback();
     EXPECT_FLOAT_EQ (liveValue (*processor, "Drive"), 40.0f);
     processor->releaseResources();
 }
@@ -62,9 +59,9 @@ TEST_F (DefaultPreset, LandsInBothSlotsOnceFromTheEditorRequestOrTheTimer)
 TEST_F (DefaultPreset, TimerArmedByPrepareAppliesIt)
 {
     processor->prepareToPlay (44100.0, 512);
-    EXPECT_TRUE (processor->defaultPresetTimer.isTimerRunning());
-    processor->defaultPresetTimer.timerCallback();
-    EXPECT_FALSE (processor->defaultPresetTimer.isTimerRunning());
+    EXPECT_TRUE (ProcessorTestProbe (*processor).defaultPresetTimer().isTimerRunning());
+    ProcessorTestProbe (*processor).defaultPresetTimer().timerCallback();
+    EXPECT_FALSE (ProcessorTestProbe (*processor).defaultPresetTimer().isTimerRunning());
     expectBothSlotsHold ("Factory/Default");
     processor->releaseResources();
 }
@@ -79,11 +76,11 @@ TEST_F (DefaultPreset, HostRestoreBeforehandCancelsItForGood)
     }
 
     processor->setStateInformation (state.getData(), (int) state.getSize());
-    ASSERT_TRUE (processor->hostStateRestored);
+    ASSERT_TRUE (ProcessorTestProbe (*processor).hostStateRestored());
 
-    processor->applyDefaultPresetIfNeeded();
+    ProcessorTestProbe (*processor).applyDefaultPresetIfNeeded();
     EXPECT_NEAR (liveValue (*processor, "Drive"), 55.0f, 1.0e-3f);
-    EXPECT_TRUE (processor->defaultPresetChecked);
+    EXPECT_TRUE (ProcessorTestProbe (*processor).defaultPresetChecked());
 }
 
 TEST (DefaultPresetFallback, FirstFactoryPresetThenAnyPresetAndNeverAFileThatFails)
@@ -123,25 +120,22 @@ TEST (DefaultPresetFallback, FirstFactoryPresetThenAnyPresetAndNeverAFileThatFai
         setLiveValue (processor, "Drive", 40.0f);
         c.arrange (home.presetsRoot());
 
-        processor.applyDefaultPresetIfNeeded();
-        EXPECT_TRUE (processor.defaultPresetChecked);
+        ProcessorTestProbe (processor).applyDefaultPresetIfNeeded();
+        EXPECT_TRUE (ProcessorTestProbe (processor).defaultPresetChecked());
         EXPECT_NEAR (liveValue (processor, "Drive"), c.expectedDrive, 1.0e-3f);
-        EXPECT_EQ (processor.suppressListenerUntilMs.load(), 0u);
+        EXPECT_EQ (ProcessorTestProbe (processor).slots().getListenerWindowDeadline(), 0u);
         // Applied: both clean. Not applied: the Drive change still shows as a change.
-        EXPECT_EQ (processor.dirtyA.load(), c.expectedKey == nullptr);
-        EXPECT_FALSE (processor.dirtyB.load());
+        EXPECT_EQ (processor.isSlotDirty (0), c.expectedKey == nullptr);
+        EXPECT_FALSE (processor.isSlotDirty (1));
 
-        {
-            const juce::SpinLock::ScopedLockType lock (processor.presetInfoLock);
-            const juce::String expected (c.expectedKey != nullptr ? c.expectedKey : "");
-            EXPECT_EQ (processor.presetKeyA, expected);
-            EXPECT_EQ (processor.presetKeyB, expected);
-        }
+        const juce::String expected (c.expectedKey != nullptr ? c.expectedKey : "");
+        EXPECT_EQ (processor.getSlotPresetKey (0), expected);
+        EXPECT_EQ (processor.getSlotPresetKey (1), expected);
 
         // Considered once: a preset folder filled later does not trigger it.
-        PresetManager refill (processor.apvts, "BRASHIVORE", home.presetsRoot());
+        PresetManager refill (processor.getValueTreeState(), "BRASHIVORE", home.presetsRoot());
         setLiveValue (processor, "Drive", 77.0f);
-        processor.applyDefaultPresetIfNeeded();
+        ProcessorTestProbe (processor).applyDefaultPresetIfNeeded();
         EXPECT_FLOAT_EQ (liveValue (processor, "Drive"), 77.0f);
     }
 }

@@ -116,7 +116,7 @@ TEST_F (FactoryInstall, ConstructorPublishesTheOutcome)
     BrashivoreAudioProcessor processor;
 
     {
-        PresetManager manager (processor.apvts, "BRASHIVORE", presets());
+        PresetManager manager (processor.getValueTreeState(), "BRASHIVORE", presets());
         EXPECT_FALSE (PresetManager::factoryInstallFailed.load());
         EXPECT_TRUE (manager.userDir.isDirectory());
     }
@@ -124,12 +124,12 @@ TEST_F (FactoryInstall, ConstructorPublishesTheOutcome)
     const auto blocked = root.get().getChildFile ("Blocked");
     ASSERT_TRUE (blocked.replaceWithText ("in the way"));
     {
-        PresetManager manager (processor.apvts, "BRASHIVORE", blocked);
+        PresetManager manager (processor.getValueTreeState(), "BRASHIVORE", blocked);
         EXPECT_TRUE (PresetManager::factoryInstallFailed.load());
         EXPECT_TRUE (manager.listPresetKeys().isEmpty());
     }
 
-    PresetManager again (processor.apvts, "BRASHIVORE", presets());
+    PresetManager again (processor.getValueTreeState(), "BRASHIVORE", presets());
     EXPECT_FALSE (PresetManager::factoryInstallFailed.load());
 }
 

@@ -30,9 +30,7 @@ void restore (BrashivoreAudioProcessor& p, const juce::MemoryBlock& block)
 
 void setKey (BrashivoreAudioProcessor& p, int slot, const juce::String& key)
 {
-    const juce::ScopedLock sl (p.stateLock);
-    const juce::SpinLock::ScopedLockType infoLock (p.presetInfoLock);
-    (slot > 0 ? p.presetKeyB : p.presetKeyA) = key;
+    p.setSlotPresetKey (slot, key);
 }
 
 juce::XmlElement* childNamed (juce::XmlElement& xml, const char* tag)
@@ -83,7 +81,7 @@ struct HostState : ::testing::Test
         setReal (source, "MidVolume", -3.0f);
         setKey (source, 0, "Factory/Kick Clip");
         setKey (source, 1, "User/Mine");
-        ASSERT_EQ (source.dirtyMaskB.load(), bit (3) | bit (9));
+        ASSERT_EQ (source.getSlotDirtyMask (1), bit (3) | bit (9));
 
         const auto block = stateOf (source);
         sourceXml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
@@ -100,11 +98,11 @@ TEST_F (HostState, RoundTripGivesIdenticalBytes)
 
     BrashivoreAudioProcessor restored;
     restore (restored, saved);
-    EXPECT_TRUE (restored.hostStateRestored);
-    EXPECT_FALSE (restored.isStateA.load());
-    EXPECT_EQ (restored.dirtyMaskB.load(), bit (3) | bit (9));
-    EXPECT_TRUE (restored.dirtyB.load());
-    EXPECT_EQ (restored.dirtyMaskA.load(), 0u);
+    EXPECT_TRUE (ProcessorTestProbe (restored).hostStateRestored());
+    EXPECT_FALSE (restored.isStateA());
+    EXPECT_EQ (restored.getSlotDirtyMask (1), bit (3) | bit (9));
+    EXPECT_TRUE (restored.isSlotDirty (1));
+    EXPECT_EQ (restored.getSlotDirtyMask (0), 0u);
     EXPECT_EQ (keyOf (restored, 0), "Factory/Kick Clip");
     EXPECT_EQ (keyOf (restored, 1), "User/Mine");
     EXPECT_EQ (liveNormalised (restored), liveNormalised (source));
@@ -114,8 +112,8 @@ TEST_F (HostState, RoundTripGivesIdenticalBytes)
 
     // The poller's recomputation arrives at the same mask.
     pumpMessages();
-    restored.recomputeActiveSlotDirtyMask();
-    EXPECT_EQ (restored.dirtyMaskB.load(), bit (3) | bit (9));
+    ProcessorTestProbe (restored).slots().recomputeActiveSlotDirtyMask();
+    EXPECT_EQ (restored.getSlotDirtyMask (1), bit (3) | bit (9));
 
     restored.selectSlotA();
     EXPECT_FLOAT_EQ (real (restored, "Drive"), 20.0f);
@@ -133,15 +131,15 @@ TEST_F (HostState, LegacyTreeLoadsIntoBothSlots)
                                      <PARAM id="Input" value="-2"/><PARAM id="Clipper" value="1"/></BRASHIVOREParams>)");
     restore (p, binaryOf (*legacy));
 
-    EXPECT_TRUE (p.hostStateRestored);
-    EXPECT_TRUE (p.isStateA.load());
+    EXPECT_TRUE (ProcessorTestProbe (p).hostStateRestored());
+    EXPECT_TRUE (p.isStateA());
     EXPECT_FLOAT_EQ (real (p, "Drive"), 33.0f);
     EXPECT_FLOAT_EQ (real (p, "Input"), -2.0f);
     EXPECT_FLOAT_EQ (real (p, "Bypass"), 1.0f);
     EXPECT_EQ (keyOf (p, 0), "");
     EXPECT_EQ (keyOf (p, 1), "");
-    EXPECT_FALSE (p.dirtyA.load());
-    EXPECT_FALSE (p.dirtyB.load());
+    EXPECT_FALSE (p.isSlotDirty (0));
+    EXPECT_FALSE (p.isSlotDirty (1));
     EXPECT_EQ (p.getSlotBaselineBlob (0), p.getSlotBaselineBlob (1));
 
     p.selectSlotB();
@@ -156,11 +154,11 @@ TEST_F (HostState, DamagedStatesChangeNothingOrExactlyWhatTheyHold)
 
     const Check bothFromB = [] (BrashivoreAudioProcessor& p)
     {
-        EXPECT_FALSE (p.isStateA.load());
+        EXPECT_FALSE (p.isStateA());
         EXPECT_FLOAT_EQ (real (p, "Drive"), 45.0f);
         EXPECT_EQ (keyOf (p, 0), "User/Mine");
         EXPECT_EQ (keyOf (p, 1), "User/Mine");
-        EXPECT_EQ (p.dirtyMaskA.load(), bit (3) | bit (9));
+        EXPECT_EQ (p.getSlotDirtyMask (0), bit (3) | bit (9));
         EXPECT_EQ (p.getSlotBaselineBlob (0), p.getSlotBaselineBlob (1));
         p.selectSlotA();
         EXPECT_FLOAT_EQ (real (p, "Drive"), 45.0f);
@@ -169,25 +167,25 @@ TEST_F (HostState, DamagedStatesChangeNothingOrExactlyWhatTheyHold)
 
     const Check bCleanOnOwnValues = [] (BrashivoreAudioProcessor& p)
     {
-        EXPECT_FALSE (p.isStateA.load());
-        EXPECT_EQ (p.dirtyMaskB.load(), 0u);
-        EXPECT_FALSE (p.dirtyB.load());
+        EXPECT_FALSE (p.isStateA());
+        EXPECT_EQ (p.getSlotDirtyMask (1), 0u);
+        EXPECT_FALSE (p.isSlotDirty (1));
         std::vector<float> baseline;
         p.getSlotBaselineValues (1, baseline);
         auto live = liveNormalised (p);
         live[ParamIds::idxBypass] = 0.0f; // a slot carries no bypass; its fallback is 0
         EXPECT_EQ (baseline, live);
         pumpMessages();
-        p.recomputeActiveSlotDirtyMask();
-        EXPECT_EQ (p.dirtyMaskB.load(), 0u);
+        ProcessorTestProbe (p).slots().recomputeActiveSlotDirtyMask();
+        EXPECT_EQ (p.getSlotDirtyMask (1), 0u);
     };
 
     auto maskB = [] (uint32_t expected)
     {
         return Check ([expected] (BrashivoreAudioProcessor& p)
         {
-            EXPECT_EQ (p.dirtyMaskB.load(), expected);
-            EXPECT_EQ (p.dirtyB.load(), expected != 0);
+            EXPECT_EQ (p.getSlotDirtyMask (1), expected);
+            EXPECT_EQ (p.isSlotDirty (1), expected != 0);
         });
     };
 
@@ -200,8 +198,8 @@ TEST_F (HostState, DamagedStatesChangeNothingOrExactlyWhatTheyHold)
     struct Case { const char* name; Edit edit; Check check; };
     const Case cases[] = {
         { "as written", [] (juce::XmlElement&) {}, [] (BrashivoreAudioProcessor& p) {
-              EXPECT_EQ (p.dirtyMaskB.load(), bit (3) | bit (9));
-              EXPECT_FALSE (p.isStateA.load());
+              EXPECT_EQ (p.getSlotDirtyMask (1), bit (3) | bit (9));
+              EXPECT_FALSE (p.isStateA());
               EXPECT_FLOAT_EQ (real (p, "Drive"), 45.0f);
               EXPECT_FLOAT_EQ (real (p, "Bypass"), 0.0f);
               EXPECT_EQ (keyOf (p, 0), "Factory/Kick Clip"); } },
@@ -238,7 +236,7 @@ TEST_F (HostState, DamagedStatesChangeNothingOrExactlyWhatTheyHold)
         { "key when path is missing", [] (auto& x) { x.removeAttribute ("presetBPath"); x.setAttribute ("presetKeyB", "User/Other"); }, keyB ("User/Other") },
         { "no path and no key", [] (auto& x) { x.removeAttribute ("presetBPath"); x.removeAttribute ("presetKeyB"); }, keyB ("") },
         { "isStateA missing", [] (auto& x) { x.removeAttribute ("isStateA"); }, [] (BrashivoreAudioProcessor& p) {
-              EXPECT_TRUE (p.isStateA.load()); EXPECT_FLOAT_EQ (real (p, "Drive"), 20.0f); } },
+              EXPECT_TRUE (p.isStateA()); EXPECT_FLOAT_EQ (real (p, "Drive"), 20.0f); } },
         { "wrong root", [] (auto& x) { x.setTagName ("SomeoneElsesState"); }, unchanged },
         { "root in other case", [] (auto& x) { x.setTagName ("brashivorestate"); childNamed (x, "STATE_B")->setTagName ("state_b"); }, maskB (bit (3) | bit (9)) },
         { "version attributes missing", [] (auto& x) { x.removeAttribute ("PluginStateVersion"); x.removeAttribute ("ProductLine"); }, maskB (bit (3) | bit (9)) },
@@ -250,7 +248,7 @@ TEST_F (HostState, DamagedStatesChangeNothingOrExactlyWhatTheyHold)
         { "bypass missing keeps the live one", [] (auto& x) { x.removeAttribute ("globalBypassOn"); }, [] (BrashivoreAudioProcessor& p) {
               EXPECT_FLOAT_EQ (real (p, "Bypass"), 1.0f); } },
         { "interface flags", [] (auto& x) { x.setAttribute ("uiAdvPanelOpen", "true"); x.setAttribute ("uiShortcutsEnabled", 0); },
-          [] (BrashivoreAudioProcessor& p) { EXPECT_TRUE (p.uiAdvPanelOpen); EXPECT_EQ (p.shortcutsFlags, 0); } },
+          [] (BrashivoreAudioProcessor& p) { EXPECT_TRUE (p.getInterfaceFlags().uiAdvPanelOpen); EXPECT_EQ (p.getInterfaceFlags().shortcutsFlags, 0); } },
     };
 
     for (const auto& c : cases)
@@ -269,15 +267,15 @@ TEST_F (HostState, DamagedStatesChangeNothingOrExactlyWhatTheyHold)
         restore (target, binaryOf (*xml));
         if (c.check)
         {
-            EXPECT_TRUE (target.hostStateRestored);
-            EXPECT_EQ (target.dirtyA.load(), target.dirtyMaskA.load() != 0);
-            EXPECT_EQ (target.dirtyB.load(), target.dirtyMaskB.load() != 0);
-            EXPECT_EQ (target.suppressListenerUntilMs.load(), 0u);
+            EXPECT_TRUE (ProcessorTestProbe (target).hostStateRestored());
+            EXPECT_EQ (target.isSlotDirty (0), target.getSlotDirtyMask (0) != 0);
+            EXPECT_EQ (target.isSlotDirty (1), target.getSlotDirtyMask (1) != 0);
+            EXPECT_EQ (ProcessorTestProbe (target).slots().getListenerWindowDeadline(), 0u);
             c.check (target);
         }
         else
         {
-            EXPECT_FALSE (target.hostStateRestored);
+            EXPECT_FALSE (ProcessorTestProbe (target).hostStateRestored());
             EXPECT_EQ (stateOf (target), before);
         }
     }
@@ -328,17 +326,17 @@ TEST_F (HostState, HostileBlocksChangeNothing)
         BrashivoreAudioProcessor target;
         setReal (target, "Drive", 11.0f);
         const auto before = stateOf (target);
-        const auto counter = target.stateChangeCounter.load();
+        const auto counter = target.getStateChangeCounter();
         restore (target, c.block);
-        EXPECT_FALSE (target.hostStateRestored);
-        EXPECT_EQ (target.stateChangeCounter.load(), counter);
+        EXPECT_FALSE (ProcessorTestProbe (target).hostStateRestored());
+        EXPECT_EQ (target.getStateChangeCounter(), counter);
         EXPECT_EQ (stateOf (target), before);
     }
 
     BrashivoreAudioProcessor target;
     target.setStateInformation (nullptr, 100);
     target.setStateInformation (good.getData(), -5);
-    EXPECT_FALSE (target.hostStateRestored);
+    EXPECT_FALSE (ProcessorTestProbe (target).hostStateRestored());
 }
 
 TEST_F (HostState, ShortcutChoiceMadeInThisInstanceIsKept)
@@ -347,11 +345,11 @@ TEST_F (HostState, ShortcutChoiceMadeInThisInstanceIsKept)
     xml->setAttribute ("uiShortcutsEnabled", 0);
 
     BrashivoreAudioProcessor decided;
-    decided.shortcutsFlags = 3; // enabled, and the shared setting decided it
+    decided.getInterfaceFlags().shortcutsFlags = 3; // enabled, and the shared setting decided it
     restore (decided, binaryOf (*xml));
-    EXPECT_EQ (decided.shortcutsFlags, 3);
+    EXPECT_EQ (decided.getInterfaceFlags().shortcutsFlags, 3);
 
     BrashivoreAudioProcessor undecided;
     restore (undecided, binaryOf (*xml));
-    EXPECT_EQ (undecided.shortcutsFlags, 0);
+    EXPECT_EQ (undecided.getInterfaceFlags().shortcutsFlags, 0);
 }

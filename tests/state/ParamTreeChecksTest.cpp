@@ -8,7 +8,7 @@ namespace
 struct ParamTreeChecks : ::testing::Test
 {
     BrashivoreAudioProcessor processor;
-    juce::AudioProcessorValueTreeState& params = processor.apvts;
+    juce::AudioProcessorValueTreeState& params = processor.getValueTreeState();
 
     std::unique_ptr<juce::XmlElement> xml (const juce::String& text) { return juce::parseXML (text); }
 

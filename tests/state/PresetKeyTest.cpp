@@ -14,7 +14,7 @@ namespace
 class PresetKeys : public ::testing::Test
 {
 protected:
-    PresetKeys() : manager (processor.apvts, BrashivoreAudioProcessor::productName, root.get().getChildFile ("Presets")) {}
+    PresetKeys() : manager (processor.getValueTreeState(), BrashivoreAudioProcessor::productName, root.get().getChildFile ("Presets")) {}
 
     juce::File file (const juce::String& relative) const { return manager.presetsRoot.getChildFile (relative); }
 

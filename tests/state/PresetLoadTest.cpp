@@ -11,7 +11,7 @@ namespace
 class PresetLoading : public ::testing::Test
 {
 protected:
-    PresetLoading() : manager (processor.apvts, BrashivoreAudioProcessor::productName, root.get().getChildFile ("Presets")) {}
+    PresetLoading() : manager (processor.getValueTreeState(), BrashivoreAudioProcessor::productName, root.get().getChildFile ("Presets")) {}
 
     juce::File write (const juce::String& text, const juce::String& name = "User/Test.tob") const
     {
@@ -84,10 +84,10 @@ TEST_F (PresetLoading, RejectedFilesChangeNothing)
     {
         setLiveValue (processor, "Drive", 33.0f);
         setLiveValue (processor, "Input", -5.0f);
-        const auto before = processor.apvts.copyState().toXmlString();
+        const auto before = processor.getValueTreeState().copyState().toXmlString();
 
         EXPECT_FALSE (manager.loadPreset (write (c.text))) << c.name;
-        EXPECT_EQ (processor.apvts.copyState().toXmlString(), before) << c.name;
+        EXPECT_EQ (processor.getValueTreeState().copyState().toXmlString(), before) << c.name;
     }
 
     EXPECT_FALSE (manager.loadPreset (juce::File()));
@@ -109,7 +109,7 @@ TEST_F (PresetLoading, EveryFactoryPresetLoadsWithItsValues)
         for (auto* p : xml->getChildIterator())
         {
             const auto id = p->getStringAttribute ("id");
-            auto* parameter = processor.apvts.getParameter (id);
+            auto* parameter = processor.getValueTreeState().getParameter (id);
             ASSERT_NE (parameter, nullptr) << id;
             const auto expected = parameter->getNormalisableRange().snapToLegalValue ((float) p->getDoubleAttribute ("value"));
             EXPECT_NEAR (liveValue (processor, id.toRawUTF8()), expected, 1.0e-3f) << preset.fileName << " " << id;

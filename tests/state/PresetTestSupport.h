@@ -4,7 +4,7 @@
 // presets live in one.
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "engine/BrashivoreAudioProcessor.h"
+#include "support/ProcessorTestProbe.h"
 #include "state/PresetManager.h"
 
 #include <cmath>
@@ -67,13 +67,13 @@ struct ScopedConfigHome
 
 inline float liveValue (BrashivoreAudioProcessor& processor, const char* id)
 {
-    auto* p = processor.apvts.getParameter (id);
+    auto* p = processor.getValueTreeState().getParameter (id);
     return p != nullptr ? p->convertFrom0to1 (p->getValue()) : std::nanf ("");
 }
 
 inline void setLiveValue (BrashivoreAudioProcessor& processor, const char* id, float value)
 {
-    if (auto* p = processor.apvts.getParameter (id))
+    if (auto* p = processor.getValueTreeState().getParameter (id))
         p->setValueNotifyingHost (p->convertTo0to1 (value));
 }
 

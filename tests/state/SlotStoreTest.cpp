@@ -24,8 +24,8 @@ TEST (SlotQuantisation, RoundsHalvesToEven)
 TEST (SlotQuantisation, MatchesBaselineWithoutAParameter)
 {
     BrashivoreAudioProcessor p;
-    EXPECT_TRUE (matchesBaseline (p.apvts, "NoSuchId", 0.5f, 0.5000005f));
-    EXPECT_FALSE (matchesBaseline (p.apvts, "NoSuchId", 0.5f, 0.50001f));
+    EXPECT_TRUE (matchesBaseline (p.getValueTreeState(), "NoSuchId", 0.5f, 0.5000005f));
+    EXPECT_FALSE (matchesBaseline (p.getValueTreeState(), "NoSuchId", 0.5f, 0.50001f));
 }
 
 // A slot loaded at one value, then moved: dirty exactly when the values differ
@@ -43,22 +43,22 @@ TEST (SlotDirtyTracking, BoundariesOfTheComparison)
     BrashivoreAudioProcessor p;
     for (const auto& c : cases)
     {
-        const int index = p.indexOfTrackedParameter (c.id);
+        const int index = ProcessorTestProbe (p).slots().indexOfTrackedParameter (c.id);
         setReal (p, c.id, c.baseline);
         p.commitSlotBaseline (0);
-        ASSERT_EQ (p.dirtyMaskA.load(), 0u);
+        ASSERT_EQ (p.getSlotDirtyMask (0), 0u);
 
         setReal (p, c.id, c.moved);
-        EXPECT_EQ (p.dirtyMaskA.load(), c.dirty ? bit (index) : 0u) << c.id << " " << c.baseline << " -> " << c.moved;
-        EXPECT_EQ (p.dirtyA.load(), c.dirty) << c.id;
+        EXPECT_EQ (p.getSlotDirtyMask (0), c.dirty ? bit (index) : 0u) << c.id << " " << c.baseline << " -> " << c.moved;
+        EXPECT_EQ (p.isSlotDirty (0), c.dirty) << c.id;
 
-        p.recomputeActiveSlotDirtyMask();
-        EXPECT_EQ (p.dirtyMaskA.load(), c.dirty ? bit (index) : 0u) << "recomputed " << c.id;
+        ProcessorTestProbe (p).slots().recomputeActiveSlotDirtyMask();
+        EXPECT_EQ (p.getSlotDirtyMask (0), c.dirty ? bit (index) : 0u) << "recomputed " << c.id;
 
         // Moving back clears the bit and the flag again.
         setReal (p, c.id, c.baseline);
-        EXPECT_EQ (p.dirtyMaskA.load(), 0u) << c.id;
-        EXPECT_FALSE (p.dirtyA.load()) << c.id;
+        EXPECT_EQ (p.getSlotDirtyMask (0), 0u) << c.id;
+        EXPECT_FALSE (p.isSlotDirty (0)) << c.id;
     }
 }
 
@@ -71,31 +71,33 @@ TEST (SlotDirtyTracking, SlotWithoutBaselineIsNeverModified)
     // Every value differs from the all-zero placeholder baseline.
     setReal (p, "Drive", 50.0f);
     setReal (p, "Input", -6.0f);
-    EXPECT_EQ (p.dirtyMaskA.load(), 0u);
-    EXPECT_FALSE (p.dirtyA.load());
-    p.recomputeActiveSlotDirtyMask();
-    EXPECT_EQ (p.dirtyMaskA.load(), 0u);
-    EXPECT_FALSE (p.dirtyA.load());
+    EXPECT_EQ (p.getSlotDirtyMask (0), 0u);
+    EXPECT_FALSE (p.isSlotDirty (0));
+    ProcessorTestProbe (p).slots().recomputeActiveSlotDirtyMask();
+    EXPECT_EQ (p.getSlotDirtyMask (0), 0u);
+    EXPECT_FALSE (p.isSlotDirty (0));
 
     // Committing gives it a real baseline and tracking starts.
     p.commitSlotBaseline (0);
     setReal (p, "Drive", 60.0f);
-    EXPECT_EQ (p.dirtyMaskA.load(), bit (ParamIds::idxDrive));
+    EXPECT_EQ (p.getSlotDirtyMask (0), bit (ParamIds::idxDrive));
 }
 
 TEST (SlotDirtyTracking, ListenerIgnoresChangesInsideAWindowButAsksForRecomputation)
 {
     BrashivoreAudioProcessor p;
-    p.openListenerWindow (10000);
-    p.dirtyRecomputeRequested.store (false);
-    setReal (p, "Drive", 50.0f);
-    EXPECT_EQ (p.dirtyMaskA.load(), 0u);
-    EXPECT_TRUE (p.dirtyRecomputeRequested.load());
-    p.closeListenerWindow();
+    ProcessorTestProbe probe (p);
+    {
+        const auto window = probe.slots().openListenerWindow (10000);
+        probe.dirtyRecomputeRequested().store (false);
+        setReal (p, "Drive", 50.0f);
+        EXPECT_EQ (p.getSlotDirtyMask (0), 0u);
+        EXPECT_TRUE (probe.dirtyRecomputeRequested().load());
+    }
 
-    p.recomputeActiveSlotDirtyMask();
-    EXPECT_EQ (p.dirtyMaskA.load(), bit (ParamIds::idxDrive));
-    EXPECT_TRUE (p.dirtyA.load());
+    probe.slots().recomputeActiveSlotDirtyMask();
+    EXPECT_EQ (p.getSlotDirtyMask (0), bit (ParamIds::idxDrive));
+    EXPECT_TRUE (p.isSlotDirty (0));
 }
 
 TEST (SlotSwitching, FirstSwitchCarriesTheLiveValuesAndBypassStaysPut)
@@ -104,13 +106,10 @@ TEST (SlotSwitching, FirstSwitchCarriesTheLiveValuesAndBypassStaysPut)
     setReal (p, "Drive", 40.0f);
     setReal (p, "Input", -3.0f);
     setReal (p, "Bypass", 1.0f);
-    {
-        const juce::SpinLock::ScopedLockType lock (p.slotSnapshotLock);
-        p.slotStateB.reset();
-    }
+    ProcessorTestProbe (p).slots().setSnapshot (1, {});
 
     p.selectSlotB();
-    EXPECT_FALSE (p.isStateA.load());
+    EXPECT_FALSE (p.isStateA());
     EXPECT_FLOAT_EQ (real (p, "Drive"), 40.0f);
     EXPECT_FLOAT_EQ (real (p, "Input"), -3.0f);
     EXPECT_FLOAT_EQ (real (p, "Bypass"), 1.0f);
@@ -121,7 +120,7 @@ TEST (SlotSwitching, FirstSwitchCarriesTheLiveValuesAndBypassStaysPut)
     const auto valuesB = liveNormalised (p);
 
     p.selectSlotA();
-    EXPECT_TRUE (p.isStateA.load());
+    EXPECT_TRUE (p.isStateA());
     EXPECT_FLOAT_EQ (real (p, "Drive"), 40.0f);
     EXPECT_FLOAT_EQ (real (p, "Input"), -3.0f);
     EXPECT_FLOAT_EQ (real (p, "ClipMode"), 0.0f);
@@ -133,9 +132,9 @@ TEST (SlotSwitching, FirstSwitchCarriesTheLiveValuesAndBypassStaysPut)
     expectedB[ParamIds::idxBypass] = 1.0f;
     EXPECT_EQ (liveNormalised (p), expectedB);
 
-    const auto counter = p.stateChangeCounter.load();
+    const auto counter = p.getStateChangeCounter();
     p.selectSlotB();
-    EXPECT_EQ (p.stateChangeCounter.load(), counter);
+    EXPECT_EQ (p.getStateChangeCounter(), counter);
 }
 
 TEST (SlotSwitching, NewlyActiveSlotIsMeasuredAgainstItsOwnBaseline)
@@ -145,22 +144,22 @@ TEST (SlotSwitching, NewlyActiveSlotIsMeasuredAgainstItsOwnBaseline)
     setReal (p, "Drive", 70.0f);
     setReal (p, "Input", -3.0f);
     p.commitSlotBaseline (1);
-    ASSERT_FALSE (p.dirtyB.load());
+    ASSERT_FALSE (p.isSlotDirty (1));
 
     p.selectSlotA();
     pumpMessages();
-    EXPECT_EQ (p.dirtyMaskA.load(), 0u);
+    EXPECT_EQ (p.getSlotDirtyMask (0), 0u);
 
     setReal (p, "Drive", 20.0f);
-    EXPECT_EQ (p.dirtyMaskA.load(), bit (ParamIds::idxDrive));
+    EXPECT_EQ (p.getSlotDirtyMask (0), bit (ParamIds::idxDrive));
 
     p.selectSlotB();
     pumpMessages();
-    EXPECT_EQ (p.dirtyMaskB.load(), 0u);
-    EXPECT_FALSE (p.dirtyB.load());
+    EXPECT_EQ (p.getSlotDirtyMask (1), 0u);
+    EXPECT_FALSE (p.isSlotDirty (1));
     // A keeps what it had when it was left.
-    EXPECT_EQ (p.dirtyMaskA.load(), bit (ParamIds::idxDrive));
-    EXPECT_TRUE (p.dirtyA.load());
+    EXPECT_EQ (p.getSlotDirtyMask (0), bit (ParamIds::idxDrive));
+    EXPECT_TRUE (p.isSlotDirty (0));
 }
 
 TEST (SlotCopy, Cases)
@@ -169,13 +168,13 @@ TEST (SlotCopy, Cases)
         SCOPED_TRACE ("same slot");
         BrashivoreAudioProcessor p;
         setReal (p, "Drive", 30.0f);
-        const auto counter = p.stateChangeCounter.load();
+        const auto counter = p.getStateChangeCounter();
         juce::MemoryBlock beforeB;
         p.getSlotStateBlob (1, beforeB);
         EXPECT_TRUE (p.copySlot (0, 0));
         EXPECT_TRUE (p.copySlot (-4, 0));
         EXPECT_TRUE (p.copySlot (7, 3));
-        EXPECT_EQ (p.stateChangeCounter.load(), counter);
+        EXPECT_EQ (p.getStateChangeCounter(), counter);
         juce::MemoryBlock afterB;
         p.getSlotStateBlob (1, afterB);
         EXPECT_EQ (afterB, beforeB);
@@ -184,18 +183,18 @@ TEST (SlotCopy, Cases)
         SCOPED_TRACE ("active A to B: values, empty key, dirty state and baseline");
         BrashivoreAudioProcessor p;
         setReal (p, "Drive", 30.0f);
-        ASSERT_TRUE (p.dirtyA.load());
+        ASSERT_TRUE (p.isSlotDirty (0));
         std::vector<float> baselineA;
         p.getSlotBaselineValues (0, baselineA);
 
         EXPECT_TRUE (p.copySlot (0, 1));
         EXPECT_EQ (keyOf (p, 1), "Factory/Default");
-        EXPECT_TRUE (p.dirtyB.load());
-        EXPECT_EQ (p.dirtyMaskB.load(), 1u);
+        EXPECT_TRUE (p.isSlotDirty (1));
+        EXPECT_EQ (p.getSlotDirtyMask (1), 1u);
         std::vector<float> baselineB;
         p.getSlotBaselineValues (1, baselineB);
         EXPECT_EQ (baselineB, baselineA);
-        EXPECT_TRUE (p.isStateA.load());
+        EXPECT_TRUE (p.isStateA());
 
         p.selectSlotB();
         EXPECT_FLOAT_EQ (real (p, "Drive"), 30.0f);
@@ -210,18 +209,15 @@ TEST (SlotCopy, Cases)
         setReal (p, "Bypass", 1.0f);
 
         EXPECT_TRUE (p.copySlot (1, 0));
-        EXPECT_TRUE (p.isStateA.load());
+        EXPECT_TRUE (p.isStateA());
         EXPECT_FLOAT_EQ (real (p, "Drive"), 55.0f);
         EXPECT_FLOAT_EQ (real (p, "Bypass"), 1.0f);
-        EXPECT_FALSE (p.dirtyA.load());
+        EXPECT_FALSE (p.isSlotDirty (0));
     }
     {
         SCOPED_TRACE ("unusable source changes nothing");
         BrashivoreAudioProcessor p;
-        {
-            const juce::SpinLock::ScopedLockType lock (p.slotSnapshotLock);
-            p.slotStateB = juce::MemoryBlock ("garbage", 7);
-        }
+        ProcessorTestProbe (p).slots().setSnapshot (1, juce::MemoryBlock ("garbage", 7));
         const auto keyA = keyOf (p, 0);
         std::vector<float> before, after;
         p.getSlotBaselineValues (0, before);
@@ -260,12 +256,12 @@ TEST (SlotPresetAndBaseline, Cases)
     {
         for (int slot : { 0, 1 })
         {
-            const auto counter = p.stateChangeCounter.load();
+            const auto counter = p.getStateChangeCounter();
             p.setSlotPresetAndBaseline (slot, "", c.dirty, c.hasBaseline, c.values);
-            EXPECT_NE (p.stateChangeCounter.load(), counter) << c.name;
+            EXPECT_NE (p.getStateChangeCounter(), counter) << c.name;
 
-            EXPECT_EQ ((slot == 0 ? p.dirtyMaskA : p.dirtyMaskB).load(), c.mask) << c.name;
-            EXPECT_EQ ((slot == 0 ? p.dirtyA : p.dirtyB).load(), c.mask != 0) << c.name;
+            EXPECT_EQ (p.getSlotDirtyMask (slot), c.mask) << c.name;
+            EXPECT_EQ (p.isSlotDirty (slot), c.mask != 0) << c.name;
             EXPECT_EQ (p.hasSlotBaseline (slot), c.hasBaseline) << c.name;
             EXPECT_EQ (p.getSlotBaselineBlob (slot).getSize(), c.hasBaseline ? 211u : 0u) << c.name;
             std::vector<float> stored;
@@ -279,8 +275,8 @@ TEST (SlotPresetAndBaseline, Cases)
 TEST (SlotPresetAndBaseline, KeysAreNormalisedAndMustResolve)
 {
     BrashivoreAudioProcessor p;
-    ASSERT_NE (p.presetManager, nullptr);
-    const auto file = p.presetManager->resolvePresetFile ("User/Slot Key Test");
+    ASSERT_NE (p.getPresetManager(), nullptr);
+    const auto file = p.getPresetManager()->resolvePresetFile ("User/Slot Key Test");
     ASSERT_NE (file, juce::File());
     ASSERT_TRUE (file.getParentDirectory().createDirectory());
     ASSERT_TRUE (file.replaceWithText (R"(<BRASHIVOREParams><PARAM id="Drive" value="10"/></BRASHIVOREParams>)"));
@@ -333,8 +329,8 @@ TEST (SlotBlobs, ValidityAndRestore)
     juce::MemoryBlock unreadable;
     juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (R"(<BRASHIVOREParams><PARAM id="Drive" value="lots"/></BRASHIVOREParams>)"), unreadable);
     EXPECT_FALSE (p.restoreSlotFromBlob (1, unreadable));
-    EXPECT_FALSE (p.applySlotValues (unreadable));
-    EXPECT_FALSE (p.applySlotValues ({}));
+    EXPECT_FALSE (ProcessorTestProbe (p).slots().applySlotValues (unreadable));
+    EXPECT_FALSE (ProcessorTestProbe (p).slots().applySlotValues ({}));
     EXPECT_FLOAT_EQ (real (p, "Drive"), 100.0f);
-    EXPECT_EQ (p.suppressListenerUntilMs.load(), 0u);
+    EXPECT_EQ (ProcessorTestProbe (p).slots().getListenerWindowDeadline(), 0u);
 }

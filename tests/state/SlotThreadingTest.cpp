@@ -21,7 +21,7 @@ TEST (SlotThreading, AutomationWhileSwitchingEndsConsistent)
         juce::Random random (1234);
         while (! stop.load())
         {
-            auto* parameter = p.apvts.getParameter (ids[random.nextInt (6)]);
+            auto* parameter = p.getValueTreeState().getParameter (ids[random.nextInt (6)]);
             parameter->setValueNotifyingHost (random.nextFloat());
         }
     });
@@ -35,7 +35,7 @@ TEST (SlotThreading, AutomationWhileSwitchingEndsConsistent)
             case 1: p.commitSlotBaseline (round % 4 == 1 ? 1 : 0); break;
             case 2: p.selectSlotA(); break;
             case 3: p.copySlot (0, 1); break;
-            case 4: p.recomputeActiveSlotDirtyMask(); break;
+            case 4: ProcessorTestProbe (p).slots().recomputeActiveSlotDirtyMask(); break;
             default: pumpMessages (2); break;
         }
     }
@@ -45,12 +45,12 @@ TEST (SlotThreading, AutomationWhileSwitchingEndsConsistent)
 
     // The poller's recomputation settles whatever the races left behind.
     pumpMessages (100);
-    EXPECT_EQ (p.dirtyA.load(), p.dirtyMaskA.load() != 0);
-    EXPECT_EQ (p.dirtyB.load(), p.dirtyMaskB.load() != 0);
-    EXPECT_EQ (p.dirtyMaskA.load() & ~((1u << 14) - 1u), 0u);
-    EXPECT_EQ (p.dirtyMaskB.load() & ~((1u << 14) - 1u), 0u);
+    EXPECT_EQ (p.isSlotDirty (0), p.getSlotDirtyMask (0) != 0);
+    EXPECT_EQ (p.isSlotDirty (1), p.getSlotDirtyMask (1) != 0);
+    EXPECT_EQ (p.getSlotDirtyMask (0) & ~((1u << 14) - 1u), 0u);
+    EXPECT_EQ (p.getSlotDirtyMask (1) & ~((1u << 14) - 1u), 0u);
 
-    const auto activeMask = (p.isStateA.load() ? p.dirtyMaskA : p.dirtyMaskB).load();
-    p.recomputeActiveSlotDirtyMask();
-    EXPECT_EQ ((p.isStateA.load() ? p.dirtyMaskA : p.dirtyMaskB).load(), activeMask);
+    const auto activeMask = p.getSlotDirtyMask (p.isStateA() ? 0 : 1);
+    ProcessorTestProbe (p).slots().recomputeActiveSlotDirtyMask();
+    EXPECT_EQ (p.getSlotDirtyMask (p.isStateA() ? 0 : 1), activeMask);
 }

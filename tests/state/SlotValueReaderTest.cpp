@@ -10,7 +10,7 @@ namespace
 {
 float normalisedDrive (BrashivoreAudioProcessor& p, float drive)
 {
-    return p.apvts.getParameter ("Drive")->convertTo0to1 (drive);
+    return p.getValueTreeState().getParameter ("Drive")->convertTo0to1 (drive);
 }
 } // namespace
 
@@ -21,7 +21,7 @@ TEST (SlotValueReader, ShowsBaselinesNotLiveValues)
 
     for (int slot : { 0, 1 })
     {
-        const auto values = extractSlotParamValues (processor, slot);
+        const auto values = processor.extractSlotParamValues (slot);
         EXPECT_EQ (values.size(), (size_t) BrashivoreAudioProcessor::numTracked);
         EXPECT_FLOAT_EQ (values.at ("Drive"), 0.0f) << slot;
     }
@@ -38,13 +38,13 @@ TEST (SlotValueReader, InactiveSlotWithoutBaselineShowsItsSnapshotAndStaysClean)
     processor.setSlotPresetAndBaseline (1, "", false, false, {});
     ASSERT_FALSE (processor.hasSlotBaseline (1));
 
-    const auto values = extractSlotParamValues (processor, 1);
+    const auto values = processor.extractSlotParamValues (1);
     EXPECT_NEAR (values.at ("Drive"), normalisedDrive (processor, 20.0f), 1.0e-6f);
     EXPECT_FALSE (processor.hasSlotBaseline (1)); // nothing committed from A's live values
 
     processor.selectSlotB();
-    processor.recomputeActiveSlotDirtyMask();
-    EXPECT_FALSE (processor.dirtyB.load());
+    ProcessorTestProbe (processor).slots().recomputeActiveSlotDirtyMask();
+    EXPECT_FALSE (processor.isSlotDirty (1));
     EXPECT_NEAR (liveValue (processor, "Drive"), 20.0f, 1.0e-3f);
 }
 
@@ -55,8 +55,8 @@ TEST (SlotValueReader, ActiveSlotWithoutBaselineCommitsItsLiveValues)
     processor.setSlotPresetAndBaseline (0, "", false, false, {});
     ASSERT_FALSE (processor.hasSlotBaseline (0));
 
-    const auto values = extractSlotParamValues (processor, 0);
+    const auto values = processor.extractSlotParamValues (0);
     EXPECT_NEAR (values.at ("Drive"), normalisedDrive (processor, 50.0f), 1.0e-6f);
     EXPECT_TRUE (processor.hasSlotBaseline (0));
-    EXPECT_FALSE (processor.dirtyA.load());
+    EXPECT_FALSE (processor.isSlotDirty (0));
 }

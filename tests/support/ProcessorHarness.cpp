@@ -51,14 +51,14 @@ void ProcessorHarness::prepare (double rate, int blockSize)
 
 void ProcessorHarness::setParam (const char* id, float value)
 {
-    auto* param = processor->apvts.getParameter (id);
+    auto* param = processor->getValueTreeState().getParameter (id);
     jassert (param != nullptr);
     param->setValueNotifyingHost (param->convertTo0to1 (value));
 }
 
 float ProcessorHarness::getParam (const char* id) const
 {
-    auto* param = processor->apvts.getParameter (id);
+    auto* param = processor->getValueTreeState().getParameter (id);
     return param->convertFrom0to1 (param->getValue());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/BrashivoreAudioProcessor.h"
+#include "support/ProcessorTestProbe.h"
 
 #include <functional>
 #include <memory>
@@ -39,6 +40,7 @@ public:
     ~ProcessorHarness();
 
     BrashivoreAudioProcessor& proc() { return *processor; }
+    ProcessorTestProbe probe() { return ProcessorTestProbe (*processor); }
 
     void prepare (double rate, int blockSize);
     void setNonRealtime (bool offline) { processor->setNonRealtime (offline); }

@@ -10,6 +10,9 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "engine/dsp/ClipModes.h"
+#include "ui/editor/EditorGeometry.h"
+
 #include <cmath>
 #include <iostream>
 #include <map>
@@ -33,58 +36,61 @@ using juce::String;
 constexpr float pi = juce::MathConstants<float>::pi;
 
 //==============================================================================
-// Editor geometry in layout units (the editor is 752 x 480; backgrounds are 2x).
+// Editor geometry in layout units, from the editor's own table (the editor is
+// 752 x 480; backgrounds are drawn at 2x).
 namespace layout
 {
-constexpr int width = 752;
-constexpr int height = 480;
+namespace geo = EditorGeometry;
+
+Rectangle<float> box (geo::Box b) { return { (float) b.x, (float) b.y, (float) b.w, (float) b.h }; }
+
+constexpr int width = geo::width;
+constexpr int height = geo::height;
 constexpr float bgScale = 2.0f;
-constexpr float headerHeight = 64.0f;
+constexpr float headerHeight = (float) geo::headerHeight;
 
-const Rectangle<float> logoArea { 32, 0, 128, 64 };        // the info-panel toggle sits on it
-const Rectangle<float> topBarButtons { 172, 15, 532, 34 }; // "<" at 172 to "BYP" ending at 704
+const Rectangle<float> logoArea = box (geo::infoPanelToggle); // the info-panel toggle sits on it
+const Rectangle<float> topBarButtons = box (geo::TopBar::strip);
 
-const Rectangle<float> inputFader { 156, 96, 40, 199 };
-const Rectangle<float> outputFader { 556, 96, 40, 199 };
-const Rectangle<float> driveKnob { 240, 112, 128, 128 };
-const Rectangle<float> ceilingKnob { 384, 112, 128, 128 };
-const Rectangle<float> hpfKnob { 144, 336, 64, 64 };
-const Rectangle<float> midKnob { 240, 336, 64, 64 };
-const Rectangle<float> sideKnob { 448, 336, 64, 64 };
-const Rectangle<float> lpfKnob { 544, 336, 64, 64 };
-const Rectangle<float> grMeter { 56, 124, 48, 272 };
-const Rectangle<float> peakMeter { 648, 124, 48, 272 };
-const Rectangle<float> clipModeSlider { 224, 280, 308, 39 };
+const Rectangle<float> inputFader = box (geo::inputKnob);
+const Rectangle<float> outputFader = box (geo::outputKnob);
+const Rectangle<float> driveKnob = box (geo::driveKnob);
+const Rectangle<float> ceilingKnob = box (geo::ceilingKnob);
+const Rectangle<float> hpfKnob = box (geo::hpfKnob);
+const Rectangle<float> midKnob = box (geo::midKnob);
+const Rectangle<float> sideKnob = box (geo::sideKnob);
+const Rectangle<float> lpfKnob = box (geo::lpfKnob);
+const Rectangle<float> grMeter = box (geo::grMeter);
+const Rectangle<float> peakMeter = box (geo::peakMeter);
+const Rectangle<float> clipModeSlider = box (geo::clipModeSlider);
 
 // Caption labels drawn by the editor over the background (text, font and colour
 // are the editor's; the background gives them a plate to sit on).
-const Rectangle<float> inLabel { 140, 283, 72, 24 };
-const Rectangle<float> outLabel { 540, 283, 72, 24 };
-const Rectangle<float> driveLabel { 224, 240, 160, 40 };
-const Rectangle<float> ceilingLabel { 368, 240, 160, 40 };
-const Rectangle<float> midLabel { 224, 408, 96, 24 };
-const Rectangle<float> sideLabel { 432, 408, 96, 24 };
-const Rectangle<float> clipModeLabel { 224, 307, 308, 40 };
-// The filter knobs have no caption component; their captions are printed here,
-// on the same row and in the same style as "mid" and "side".
-const Rectangle<float> hpfCaption { 128, 408, 96, 24 };
-const Rectangle<float> lpfCaption { 528, 408, 96, 24 };
+const Rectangle<float> inLabel = box (geo::inLabel);
+const Rectangle<float> outLabel = box (geo::outLabel);
+const Rectangle<float> driveLabel = box (geo::driveLabel);
+const Rectangle<float> ceilingLabel = box (geo::ceilingLabel);
+const Rectangle<float> midLabel = box (geo::midLabel);
+const Rectangle<float> sideLabel = box (geo::sideLabel);
+const Rectangle<float> clipModeLabel = box (geo::clipModeLabel);
+// The filter knobs have no caption component; their captions are printed here.
+const Rectangle<float> hpfCaption = box (geo::hpfCaption);
+const Rectangle<float> lpfCaption = box (geo::lpfCaption);
 
-// Knob sweep: 1.25 pi to 2.75 pi, clockwise from 12 o'clock.
-constexpr float knobStartAngle = 1.25f * pi;
-constexpr float knobEndAngle = 2.75f * pi;
+constexpr float knobStartAngle = geo::knobStartAngle;
+constexpr float knobEndAngle = geo::knobEndAngle;
 
-// Clip-mode thumb: 24 units wide, thumb radius 12, ten positions.
-constexpr int clipModeCount = 10;
-constexpr float clipThumbWidth = 24.0f;
-constexpr float clipThumbIndent = 12.0f;
+// Clip-mode thumb positions, one per clip mode.
+constexpr int clipModeCount = geo::clipModePositions;
+static_assert (clipModeCount == ClipModes::count, "one thumb position per clip mode");
+constexpr float clipThumbWidth = (float) geo::clipModeThumbWidth;
+constexpr float clipThumbIndent = (float) geo::clipModeThumbIndent;
 
-// Fader thumbs are 39 units high and travel over the whole fader height.
-constexpr float faderThumbHeight = 39.0f;
+constexpr float faderThumbHeight = (float) geo::faderThumbHeight;
 
-constexpr int ledCount = 15;
-const float grThresholds[ledCount] = { -0.5f, -1, -2, -3, -4, -5, -6, -8, -10, -12, -14, -16, -18, -20, -24 };
-const float peakThresholds[ledCount] = { -65, -50, -45, -40, -35, -30, -26, -22, -18, -15, -12, -10, -7, -3, -0.5f };
+constexpr int ledCount = geo::Leds::count;
+constexpr const float* grThresholds = geo::Leds::grThresholds.data();
+constexpr const float* peakThresholds = geo::Leds::peakThresholds.data();
 } // namespace layout
 
 //==============================================================================
@@ -483,16 +489,17 @@ void drawKnobSurround (Graphics& g, Rectangle<float> box, float scale, const Kno
 // LED cells exactly where the meters put them, so each LED sits in a socket.
 std::vector<Rectangle<float>> ledCells (Rectangle<float> meter, bool peak)
 {
-    const float s = juce::jmin (1.0f, juce::jmax (0.0f, meter.getHeight() - 2.0f) / 276.0f);
-    const float e = 17.0f * s, gap = 1.5f * s, pitch = e + gap;
+    namespace leds = EditorGeometry::Leds;
+    const float s = juce::jmin (1.0f, juce::jmax (0.0f, meter.getHeight() - 2.0f) / leds::fullScaleHeight);
+    const float e = leds::size * s, gap = leds::gap * s, pitch = e + gap;
     const float x0 = (juce::jmax (0.0f, meter.getWidth() - 2.0f) - (2.0f * e + gap)) / 2.0f + 1.0f;
-    const float top = (juce::jmax (0.0f, meter.getHeight() - 2.0f) - (15.0f * e + 14.0f * gap)) / 2.0f + 1.0f;
+    const float top = (juce::jmax (0.0f, meter.getHeight() - 2.0f) - ((float) leds::count * e + (float) (leds::count - 1) * gap)) / 2.0f + 1.0f;
 
     std::vector<Rectangle<float>> cells;
     for (int col = 0; col < 2; ++col)
         for (int i = 0; i < layout::ledCount; ++i)
         {
-            const float y = top + (float) (peak ? (14 - i) : i) * pitch;
+            const float y = top + (float) (peak ? (leds::count - 1 - i) : i) * pitch;
             cells.push_back (Rectangle<float> (meter.getX() + x0 + (float) col * pitch, meter.getY() + y, e, e));
         }
     return cells;
@@ -1035,13 +1042,13 @@ Image drawGrid (const Image& bg)
     const Colour control (0xffe5ac15), caption (0xffd368ac), meter (0xff6fd39a), panel (0xff8fb8ff);
     const Marked items[] = {
         { layout::logoArea, "infoPanelToggle", panel },
-        { { 172, 15, 34, 34 }, "<", panel },
-        { { 206, 15, 276, 34 }, "presetDisplay", panel },
-        { { 482, 15, 34, 34 }, ">", panel },
-        { { 528, 15, 34, 34 }, "A", panel },
-        { { 562, 15, 34, 34 }, "B", panel },
-        { { 608, 15, 34, 34 }, "+", panel },
-        { { 654, 15, 50, 34 }, "BYP", panel },
+        { layout::box (EditorGeometry::TopBar::prevPreset), "<", panel },
+        { layout::box (EditorGeometry::TopBar::presetDisplay), "presetDisplay", panel },
+        { layout::box (EditorGeometry::TopBar::nextPreset), ">", panel },
+        { layout::box (EditorGeometry::TopBar::slotA), "A", panel },
+        { layout::box (EditorGeometry::TopBar::slotB), "B", panel },
+        { layout::box (EditorGeometry::TopBar::advancedToggle), "+", panel },
+        { layout::box (EditorGeometry::TopBar::bypass), "BYP", panel },
         { layout::inputFader, "input", control },
         { layout::outputFader, "output", control },
         { layout::driveKnob, "drive", control },
@@ -1060,8 +1067,8 @@ Image drawGrid (const Image& bg)
         { layout::clipModeLabel, "clipModeLabel", caption },
         { layout::grMeter, "GR", meter },
         { layout::peakMeter, "PEAK", meter },
-        { { 512, 72, 224, 256 }, "advancedPanel", panel.withAlpha (0.6f) },
-        { { 8, 72, 240, 288 }, "infoPanel", panel.withAlpha (0.6f) },
+        { layout::box (EditorGeometry::advancedPanel), "advancedPanel", panel.withAlpha (0.6f) },
+        { layout::box (EditorGeometry::infoPanel), "infoPanel", panel.withAlpha (0.6f) },
     };
 
     const auto labelFont = fontOf (typefaces.bold, 17.0f);
@@ -1126,15 +1133,16 @@ Image drawPreview (bool mono, const std::map<String, Image>& art, float drive, f
 
     const Colour plain (0xff383838), lightText (0xfff2f0e9), darkText (0xff1c1c1c);
     const auto f18 = fontOf (typefaces.medium, 18.0f), f17 = fontOf (typefaces.medium, 17.0f), f23 = fontOf (typefaces.medium, 23.0f);
+    namespace bar = EditorGeometry::TopBar;
     g.setColour (plain);
-    g.fillRect (Rectangle<float> (172, 15, 344, 34));
-    drawBarButton (g, { 172, 15, 34, 34 }, "<", f18, plain, lightText, true, false, true, false, 12);
-    drawBarButton (g, { 206, 15, 276, 34 }, "Default", f17, plain, lightText, false, false, false, false, 0);
-    drawBarButton (g, { 482, 15, 34, 34 }, ">", f18, plain, lightText, false, true, false, true, 12);
-    drawBarButton (g, { 528, 15, 34, 34 }, "A", f18, plain, lightText, true, false, true, false, 12);
-    drawBarButton (g, { 562, 15, 34, 34 }, "B", f18, plain, darkText, false, true, false, true, 12);
-    drawBarButton (g, { 608, 15, 34, 34 }, "+", f23, plain, darkText, true, true, true, true, 12);
-    drawBarButton (g, { 654, 15, 50, 34 }, "BYP", f18, plain, darkText, true, true, true, true, 12);
+    g.fillRect (layout::box (bar::prevPreset).getUnion (layout::box (bar::nextPreset)));
+    drawBarButton (g, layout::box (bar::prevPreset), "<", f18, plain, lightText, true, false, true, false, 12);
+    drawBarButton (g, layout::box (bar::presetDisplay), "Default", f17, plain, lightText, false, false, false, false, 0);
+    drawBarButton (g, layout::box (bar::nextPreset), ">", f18, plain, lightText, false, true, false, true, 12);
+    drawBarButton (g, layout::box (bar::slotA), "A", f18, plain, lightText, true, false, true, false, 12);
+    drawBarButton (g, layout::box (bar::slotB), "B", f18, plain, darkText, false, true, false, true, 12);
+    drawBarButton (g, layout::box (bar::advancedToggle), "+", f23, plain, darkText, true, true, true, true, 12);
+    drawBarButton (g, layout::box (bar::bypass), "BYP", f18, plain, darkText, true, true, true, true, 12);
 
     const auto thumb = [&] (const Image& im, Rectangle<float> fader, float pos)
     {
@@ -1160,7 +1168,7 @@ Image drawPreview (bool mono, const std::map<String, Image>& art, float drive, f
         const auto& im = art.at ("BRASHIVORE_SLIDER_WHITE.png");
         const float dw = (float) im.getWidth() / 2, dh = (float) im.getHeight() / 2;
         const float x = s.getX() + layout::clipThumbIndent, w = s.getWidth() - 2 * layout::clipThumbIndent;
-        const float pos = x + w * (float) clipMode / 9.0f;
+        const float pos = x + w * (float) clipMode / (float) (layout::clipModeCount - 1);
         const float left = juce::jlimit (x, x + w - dw, pos - dw / 2);
         g.drawImage (im, Rectangle<float> (left, s.getY() + s.getHeight() / 2 - dh / 2, dw, dh));
     }
@@ -1171,8 +1179,8 @@ Image drawPreview (bool mono, const std::map<String, Image>& art, float drive, f
     drawLabelText (g, "-2.5dB", f18, juce::Colours::black, layout::outLabel);
     drawLabelText (g, "DRIVE", jost32, red, layout::driveLabel);
     drawLabelText (g, "CEILING", jost32, red, layout::ceilingLabel);
-    const char* modes[] = { "HARD", "SOFT", "TUBE", "TAPE", "DIODE", "FET", "IRON", "CONSOLE", "EXCITER", "CRUSH" };
-    drawLabelText (g, modes[clipMode], jost32, red, layout::clipModeLabel);
+    drawLabelText (g, String (ClipModes::names[(size_t) ClipModes::clamp (clipMode)]).toUpperCase(), jost32, red,
+                   layout::clipModeLabel);
     if (! mono)
     {
         drawLabelText (g, "mid", f18, juce::Colours::black, layout::midLabel);
@@ -1180,7 +1188,8 @@ Image drawPreview (bool mono, const std::map<String, Image>& art, float drive, f
     }
     // Value overlay as shown while the drive knob is touched.
     drawText (g, String (juce::roundToInt (drive * 100.0f)) + "%", fontOf (typefaces.jost, 32.0f), colours::cream,
-              { layout::driveKnob.getX(), layout::driveKnob.getCentreY() - 19.0f, 128.0f, 38.0f }, Justification::centred);
+              { layout::driveKnob.getX(), layout::driveKnob.getCentreY() - 19.0f, layout::driveKnob.getWidth(), 38.0f },
+              Justification::centred);
 
     const auto leds = [&] (Rectangle<float> meter, bool peak, int lit)
     {

@@ -1,0 +1,73 @@
+// The processor's side of the slot store: the parameter listener, the store's
+// requests to its owner and the slot operations of the editor interface.
+#include "engine/BrashivoreAudioProcessor.h"
+
+#include "state/PresetManager.h"
+#include "state/SlotPresetActions.h"
+
+void BrashivoreAudioProcessor::SlotStoreOwner::requestPoll() noexcept
+{
+    processor.poller.requestRun();
+}
+
+void BrashivoreAudioProcessor::SlotStoreOwner::liveParametersReplaced() noexcept
+{
+    processor.oversamplingResetRequested.store (true);
+}
+
+void BrashivoreAudioProcessor::parameterChanged (const juce::String& parameterID, float)
+{
+    slots.parameterChanged (parameterID);
+}
+
+//==============================================================================
+void BrashivoreAudioProcessor::selectSlotA() { slots.selectSlot (0); }
+void BrashivoreAudioProcessor::selectSlotB() { slots.selectSlot (1); }
+bool BrashivoreAudioProcessor::copySlot (int fromSlot, int toSlot) { return slots.copySlot (fromSlot, toSlot); }
+
+juce::String BrashivoreAudioProcessor::getSlotPresetKey (int slot) { return slots.getPresetKey (slot); }
+
+std::array<juce::String, 2> BrashivoreAudioProcessor::getSlotPresetKeys()
+{
+    const juce::ScopedLock sl (slots.getStateLock());
+    return { slots.getPresetKey (0), slots.getPresetKey (1) };
+}
+
+void BrashivoreAudioProcessor::setSlotPresetKey (int slot, const juce::String& key) { slots.setPresetKey (slot, key); }
+
+void BrashivoreAudioProcessor::commitSlotBaseline (int slot) { slots.commitSlotBaseline (slot); }
+juce::MemoryBlock BrashivoreAudioProcessor::getSlotBaselineBlob (int slot) { return slots.getSlotBaselineBlob (slot); }
+
+void BrashivoreAudioProcessor::getSlotBaselineValues (int slot, std::vector<float>& out)
+{
+    slots.getSlotBaselineValues (slot, out);
+}
+
+bool BrashivoreAudioProcessor::hasSlotBaseline (int slot) { return slots.hasSlotBaseline (slot); }
+
+void BrashivoreAudioProcessor::setSlotPresetAndBaseline (int slot, const juce::String& key, bool dirty, bool hasBaseline,
+                                                         const std::vector<float>& values)
+{
+    slots.setSlotPresetAndBaseline (slot, key, dirty, hasBaseline, values);
+}
+
+bool BrashivoreAudioProcessor::getSlotStateBlob (int slot, juce::MemoryBlock& out) { return slots.getSlotStateBlob (slot, out); }
+
+bool BrashivoreAudioProcessor::restoreSlotFromBlob (int slot, const juce::MemoryBlock& blob)
+{
+    return slots.restoreSlotFromBlob (slot, blob);
+}
+
+bool BrashivoreAudioProcessor::isValidStateBlob (const void* data, size_t size) { return slots.isValidStateBlob (data, size); }
+
+SlotParamValues BrashivoreAudioProcessor::extractSlotParamValues (int slot) { return ::extractSlotParamValues (slots, slot); }
+
+bool BrashivoreAudioProcessor::loadPresetIntoActiveSlot (const juce::String& key)
+{
+    return presetManager != nullptr && SlotPresetActions::loadIntoActiveSlot (slots, *presetManager, key);
+}
+
+bool BrashivoreAudioProcessor::resetSlotToDefaultPreset (int slot)
+{
+    return presetManager != nullptr && SlotPresetActions::resetSlotToDefault (slots, *presetManager, slot);
+}

@@ -1,0 +1,693 @@
+#include "engine/dsp/ClipperStage.h"
+
+#include "engine/dsp/Float4.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+bool differs (float a, float b, float tolerance) noexcept
+{
+    return ! (std::fabs (a - b) <= tolerance); // NaN counts as a difference
+}
+
+float usableRate (float rate) noexcept
+{
+    if (! std::isfinite (rate))
+        return 44100.0f;
+    return rate > 1.0f ? rate : 1.0f;
+}
+
+float gainReductionDb (float ratio) noexcept
+{
+    if (! (ratio > 0.0f))
+        return ClipperStage::grFloorDb;
+    const float db = 20.0f * std::log10 (ratio);
+    return db < ClipperStage::grFloorDb ? ClipperStage::grFloorDb : (db > 0.0f ? 0.0f : db);
+}
+
+// Designs a filter for the left channel and gives the right the same design;
+// both always receive the same requests, so their stored designs never diverge.
+void designPair (Biquad& left, Biquad& right, Biquad::Type type, double rate, double freq, double q,
+                 double gainDb = 0.0) noexcept
+{
+    if (left.design (type, rate, freq, q, gainDb))
+        right.copyDesignFrom (left);
+    else
+        right.design (type, rate, freq, q, gainDb);
+}
+} // namespace
+
+bool ClipperStage::usesModeHighPass (int mode) noexcept
+{
+    return mode == ClipCurves::diode || mode == ClipCurves::fet || mode == ClipCurves::iron || mode == ClipCurves::crush;
+}
+
+int ClipperStage::slewSpacing (float rate) noexcept
+{
+    const long n = std::lround ((double) usableRate (rate) / (double) slewReferenceRate);
+    return (int) std::clamp (n, 1L, (long) maxSlewSpacing);
+}
+
+float ClipperStage::slewScale (float rate) noexcept
+{
+    const float r = usableRate (rate);
+    return r / ((float) slewSpacing (r) * slewReferenceRate);
+}
+
+//==============================================================================
+void ClipperStage::prepare (float clipRate, int mode)
+{
+    const float rate = usableRate (clipRate);
+    clipMode = ClipCurves::clampMode (mode);
+    curves.reset();
+
+    const double lowCutHz = std::min (0.45 * (double) rate, (double) lowCutPrepareHz);
+    for (auto& ch : chans)
+    {
+        for (Biquad* f : { &ch.preLowCut, &ch.postLowCut, &ch.peak1, &ch.peak2, &ch.tapeLowPass, &ch.modeHighPass[0],
+                           &ch.modeHighPass[1] })
+        {
+            f->invalidate();
+            f->clear();
+        }
+        ch.preLowCut.design (Biquad::Type::highPass, rate, lowCutHz, lowCutQ);
+        ch.postLowCut.design (Biquad::Type::highPass, rate, lowCutHz, lowCutQ);
+        ch.minRatio = 1.0f;
+    }
+    clearDetector();
+    // The developer low-cut values are applied by the first block.
+    lowCutPre = lowCutPost = -1.0f;
+    lowCutRate = rate;
+
+    emphasisValid = false;
+    coeffRate = 0.0f;
+    compValid = false;
+    grDbL = grDbR = 0.0f;
+    setupModeFilters (rate);
+}
+
+void ClipperStage::reset (float clipRate)
+{
+    curves.reset();
+    for (auto& ch : chans)
+    {
+        for (Biquad* f : { &ch.peak1, &ch.peak2, &ch.tapeLowPass })
+        {
+            f->clear();
+            f->invalidate();
+        }
+        ch.preLowCut.clear();
+        ch.postLowCut.clear();
+        ch.minRatio = 1.0f;
+    }
+    clearDetector();
+    emphasisValid = false;
+    grDbL = grDbR = 0.0f;
+    setupModeFilters (usableRate (clipRate));
+}
+
+void ClipperStage::resetModeState()
+{
+    curves.reset();
+    for (auto& ch : chans)
+        for (Biquad* f : { &ch.peak1, &ch.peak2, &ch.tapeLowPass })
+        {
+            f->clear();
+            f->invalidate();
+        }
+    clearDetector();
+    emphasisValid = false;
+}
+
+void ClipperStage::setupModeFilters (float clipRate)
+{
+    const float rate = usableRate (clipRate);
+    const float wet = modeWetAmount (clipMode);
+    modeFilterRate = rate;
+    crossfadeRefMode = clipMode;
+    crossfading = false;
+    crossfadeRemaining = 0;
+    activeSet = 0;
+
+    const double hz = std::min (0.45 * (double) rate, (double) modeHighPassHz);
+    for (auto& ch : chans)
+    {
+        for (auto& hp : ch.modeHighPass)
+        {
+            hp.design (Biquad::Type::highPass, rate, hz, modeHighPassQ);
+            hp.clear();
+        }
+        ch.wet.setRampLength (LinearSmoother::rampSamples (rate, wetRampSeconds));
+        ch.wet.setCurrentAndTarget (wet);
+        ch.crossfade.setCurrentAndTarget (0.0f);
+    }
+    crossfadeLength = LinearSmoother::rampSamples (rate, crossfadeSeconds);
+}
+
+void ClipperStage::clearDetector() noexcept
+{
+    for (auto& ch : chans)
+    {
+        ch.envelope = 0.0f;
+        ch.slewHistory.fill (0.0f);
+        ch.slewWrite = 0;
+        ch.lastSlew = 0.0f;
+    }
+}
+
+//==============================================================================
+void ClipperStage::designLowCuts (float pre, float post, float rate) noexcept
+{
+    const double top = maxFilterShare * (double) rate;
+    const auto cutoff = [top] (float value) {
+        return std::min (std::max ((double) value, (double) lowCutMinHz), top);
+    };
+    designPair (chans[0].preLowCut, chans[1].preLowCut, Biquad::Type::highPass, rate, cutoff (pre), lowCutQ);
+    designPair (chans[0].postLowCut, chans[1].postLowCut, Biquad::Type::highPass, rate, cutoff (post), lowCutQ);
+    lowCutPre = pre;
+    lowCutPost = post;
+    lowCutRate = rate;
+}
+
+void ClipperStage::designModeEmphasis (int mode, float amount, float rate) noexcept
+{
+    mode = ClipCurves::clampMode (mode);
+    rate = usableRate (rate);
+    const float a = ClipCurves::clampUnit (amount);
+    const float eq = modeEq[(size_t) mode];
+    const EmphasisDesign& t = emphasisTable[(size_t) mode];
+    const float gain1 = ClipCurves::clampSym (a * t.peak1.gainDb * eq, maxEmphasisGainDb);
+    const float gain2 = ClipCurves::clampSym (a * t.peak2.gainDb * eq, maxEmphasisGainDb);
+
+    const float fmax = std::min (maxFilterShare * rate, emphasisMaxFreq);
+    float cutoff = fmax;
+    if (mode == ClipCurves::tape)
+        cutoff = std::min (std::max (a * (std::min (fmax, tapeCutoffAtFull) - fmax) + fmax, tapeMinCutoff), fmax);
+
+    if (emphasisValid && mode == emphasisMode && ! differs (rate, emphasisRate, emphasisRateTolerance)
+        && ! differs (gain1, emphasisGain1, emphasisGainTolerance) && ! differs (gain2, emphasisGain2, emphasisGainTolerance)
+        && ! differs (cutoff, emphasisCutoff, emphasisCutoffTolerance))
+        return;
+
+    const double top = maxFilterShare * (double) rate;
+    const auto freq = [top] (float f) { return std::min (std::max ((double) f, (double) minFilterFreq), top); };
+    designPair (chans[0].peak1, chans[1].peak1, Biquad::Type::peaking, rate, freq (t.peak1.freq),
+                std::max (t.peak1.q, minPeakQ), gain1);
+    designPair (chans[0].peak2, chans[1].peak2, Biquad::Type::peaking, rate, freq (t.peak2.freq),
+                std::max (t.peak2.q, minPeakQ), gain2);
+    designPair (chans[0].tapeLowPass, chans[1].tapeLowPass, Biquad::Type::lowPass, rate, freq (cutoff), tapeLowPassQ);
+
+    emphasisValid = true;
+    emphasisMode = mode;
+    emphasisRate = rate;
+    emphasisGain1 = gain1;
+    emphasisGain2 = gain2;
+    emphasisCutoff = cutoff;
+}
+
+//==============================================================================
+void ClipperStage::clearHighPassSet (int set) noexcept
+{
+    for (auto& ch : chans)
+        ch.modeHighPass[(size_t) set].clear();
+}
+
+void ClipperStage::finishCrossfade() noexcept
+{
+    activeSet = 1 - activeSet;
+    crossfading = false;
+    crossfadeRemaining = 0;
+    for (auto& ch : chans)
+        ch.crossfade.setCurrentAndTarget (0.0f);
+}
+
+void ClipperStage::handleModeChange (float rate) noexcept
+{
+    if (clipMode == crossfadeRefMode)
+        return;
+
+    const int previous = crossfadeRefMode;
+    crossfadeRefMode = clipMode;
+    if (crossfading)
+        finishCrossfade();
+
+    if (! usesModeHighPass (previous) || ! usesModeHighPass (clipMode))
+    {
+        // The high-pass is not heard in one of the two modes: start it afresh
+        // rather than carry the old mode's history into the new one.
+        for (auto& ch : chans)
+            ch.crossfade.setCurrentAndTarget (0.0f);
+        clearHighPassSet (0);
+        clearHighPassSet (1);
+        return;
+    }
+
+    clearHighPassSet (1 - activeSet);
+    crossfading = true;
+    crossfadeRemaining = (int) std::max (1L, std::lround (crossfadeSeconds * (double) rate));
+    for (auto& ch : chans)
+    {
+        ch.crossfade.setCurrentAndTarget (0.0f);
+        ch.crossfade.setRampLength (crossfadeLength);
+        ch.crossfade.setTarget (1.0f);
+    }
+}
+
+//==============================================================================
+template <int Mode>
+void ClipperStage::runBlock (const BlockSetup& b) noexcept
+{
+    static_assert ((maxSlewSpacing & (maxSlewSpacing - 1)) == 0, "the slew ring wraps with a mask");
+    // Only these curves read the slew; for the others it is kept up to date
+    // (history and last value) without computing it for every sample.
+    constexpr bool curveReadsSlew = Mode == ClipCurves::fet || Mode == ClipCurves::console;
+
+    const bool stereo = b.right != nullptr;
+    const int numUsed = stereo ? 2 : 1;
+    const ClipEngineParams p = params;
+    const int factor = b.factor;
+
+    // Drive-dependent coefficients and the loudness compensation are looked up
+    // for a run of host samples before the sample loops: they depend on nothing
+    // but the drive, so a sweeping drive costs independent calls that overlap
+    // instead of stalls inside the filter recursions.
+    // A drive equal to the previous sample's gives the same coefficients and
+    // compensation, so each distinct set is stored once and indexed.
+    std::array<ClipCurves::Coefficients, coefficientRun> runCoeffs;
+    std::array<int, coefficientRun> runIndex;
+    std::array<float, coefficientRun> runDrive, runCeiling;
+
+    // Per clip-rate sample of one piece: the input as the curve sees it, the
+    // level detector and the slew. A piece covers whole host samples unless
+    // one host sample alone holds more clip-rate samples than fit.
+    Scratch& s = scratch;
+    const int hostPerPiece = std::max (1, std::min (coefficientRun, scratchLength / factor));
+
+    for (int runStart = 0; runStart < b.hostLength; runStart += coefficientRun)
+    {
+        const int runLength = std::min (coefficientRun, b.hostLength - runStart);
+        bool runSilent = true;
+        int distinct = 0;
+        for (int k = 0; k < runLength; ++k)
+        {
+            const int i = runStart + k;
+            const float d = ClipCurves::clampUnit (b.drive[i]);
+            runDrive[(size_t) k] = d;
+
+            float c = b.ceiling[i];
+            if (! std::isfinite (c))
+                c = 1.0f;
+            runCeiling[(size_t) k] = c > minCeiling ? c : minCeiling;
+
+            if (k > 0 && d == runDrive[(size_t) k - 1])
+            {
+                runIndex[(size_t) k] = runIndex[(size_t) k - 1];
+                b.compensation[i] = compValue;
+                continue;
+            }
+
+            const ClipCurves::Coefficients& coeffs = curves.updateCoefficients (Mode, d, p.driveOn, b.rate);
+            if (! compValid || d != compDrive || p.trim != compTrim || p.driveOn != compDriveOn)
+            {
+                const float db = coeffs.wet * p.trim;
+                compValue = db <= Decibels::silenceDb ? 0.0f : std::pow (10.0f, db / 20.0f);
+                compValid = true;
+                compDrive = d;
+                compTrim = p.trim;
+                compDriveOn = p.driveOn;
+            }
+            b.compensation[i] = compValue;
+            runCoeffs[(size_t) distinct] = coeffs;
+            runIndex[(size_t) k] = distinct++;
+            runSilent = runSilent && isSilent (coeffs);
+        }
+
+        for (int pieceHost = 0; pieceHost < runLength; pieceHost += hostPerPiece)
+        {
+            const int hostCount = std::min (hostPerPiece, runLength - pieceHost);
+            const int hostFirst = runStart + pieceHost;
+            const int total = hostCount * factor;
+            for (int pieceStart = 0; pieceStart < total; pieceStart += scratchLength)
+            {
+                const int j0 = hostFirst * factor + pieceStart;
+                const int m = std::min (scratchLength, total - pieceStart);
+
+                detectPiece<curveReadsSlew> (b, j0, m);
+
+                if (runSilent && ! b.postLowCutOn && ! modeFilterHeard (numUsed))
+                {
+                    shapeSilentPiece (b, j0, m, runStart, runCeiling.data());
+                    continue;
+                }
+
+                int i = j0 / factor;
+                int sub = j0 - i * factor;
+                for (int k = 0; k < m; ++k)
+                {
+                    const int local = i - runStart;
+                    const float c = runCeiling[(size_t) local];
+                    const float d = runDrive[(size_t) local];
+                    const ClipCurves::Coefficients& coeffs = runCoeffs[(size_t) runIndex[(size_t) local]];
+                    if (sub == 0 && i > 0 && i % emphasisInterval == 0)
+                        designModeEmphasis (Mode, ClipCurves::emphasisAmount (d), b.rate);
+                    const float comp = b.compensation[i];
+                    const int j = j0 + k;
+
+                    const float slewL = curveReadsSlew ? s.slew[0][k] : 0.0f;
+                    b.left[j] = shapeSample<Mode> (0, coeffs, s.input[0][k], c, d, s.envelope[0][k], slewL, comp,
+                                                   p, b.postLowCutOn);
+                    if (stereo)
+                    {
+                        const float slewR = curveReadsSlew ? s.slew[1][k] : 0.0f;
+                        b.right[j] = shapeSample<Mode> (1, coeffs, s.input[1][k], c, d, s.envelope[1][k], slewR, comp,
+                                                        p, b.postLowCutOn);
+                    }
+
+                    if (crossfading && --crossfadeRemaining <= 0)
+                        finishCrossfade();
+                    if (++sub == factor)
+                    {
+                        sub = 0;
+                        ++i;
+                    }
+                }
+            }
+        }
+    }
+}
+
+template <bool ComputeSlew>
+void ClipperStage::detectPiece (const BlockSetup& b, int j0, int m) noexcept
+{
+    Scratch& s = scratch;
+    const bool stereo = b.right != nullptr;
+    const int numUsed = stereo ? 2 : 1;
+    float* const in[maxChannels] = { b.left + j0, stereo ? b.right + j0 : nullptr };
+
+    // Non-finite input is taken as silence so it never reaches a filter state.
+    for (int ch = 0; ch < numUsed; ++ch)
+    {
+        const float* x = in[ch];
+        float* out = s.input[ch];
+        for (int k = 0; k < m; ++k)
+            out[k] = std::isfinite (x[k]) ? x[k] : 0.0f;
+        if (b.preLowCutOn)
+        {
+            Biquad& f = chans[(size_t) ch].preLowCut;
+            for (int k = 0; k < m; ++k)
+                out[k] = (float) f.process (out[k]);
+        }
+    }
+
+    // Level detector: rises with the attack, falls with the release.
+    const float attack = attackCoeff, release = releaseCoeff;
+    const float attackRest = 1.0f - attack, releaseRest = 1.0f - release;
+    const auto follow = [&] (float& envelope, const float* level, float* out) noexcept
+    {
+        float e = envelope;
+        for (int k = 0; k < m; ++k)
+        {
+            const float q = level[k];
+            const bool rising = e < q;
+            e = (rising ? attack : release) * e + (rising ? attackRest : releaseRest) * q;
+            out[k] = e;
+        }
+        envelope = e;
+    };
+
+    Channel& left = chans[0];
+    Channel& right = chans[1];
+    if (stereo && b.linked)
+    {
+        // Both channels follow the same level; when their envelopes already
+        // agree they stay equal, so one recursion serves both.
+        float* level = s.slew[1]; // free until the slew is computed below
+        const float* xl = s.input[0];
+        const float* xr = s.input[1];
+        for (int k = 0; k < m; ++k)
+            level[k] = (float) std::sqrt (((double) xl[k] * xl[k] + (double) xr[k] * xr[k]) * 0.5);
+        if (std::memcmp (&left.envelope, &right.envelope, sizeof (float)) == 0)
+        {
+            follow (left.envelope, level, s.envelope[0]);
+            right.envelope = left.envelope;
+            std::copy_n (s.envelope[0], m, s.envelope[1]);
+        }
+        else
+        {
+            follow (left.envelope, level, s.envelope[0]);
+            follow (right.envelope, level, s.envelope[1]);
+        }
+    }
+    else
+    {
+        for (int ch = 0; ch < numUsed; ++ch)
+        {
+            float* level = s.slew[ch]; // free until the slew is computed below
+            for (int k = 0; k < m; ++k)
+                level[k] = std::fabs (s.input[ch][k]);
+            follow (chans[(size_t) ch].envelope, level, s.envelope[ch]);
+        }
+    }
+
+    // Slew against the sample slewN steps back, in the scale of 44.1 kHz.
+    const int back = b.slewN;
+    const float scale = b.slewR;
+    if constexpr (ComputeSlew)
+    {
+        for (int ch = 0; ch < numUsed; ++ch)
+        {
+            Channel& c = chans[(size_t) ch];
+            for (int k = 0; k < m; ++k)
+            {
+                const float x = s.input[ch][k];
+                const float previous = c.slewHistory[(size_t) ((c.slewWrite - back) & (maxSlewSpacing - 1))];
+                c.slewHistory[(size_t) c.slewWrite] = x;
+                c.slewWrite = (c.slewWrite + 1) & (maxSlewSpacing - 1);
+                s.slew[ch][k] = std::fabs (x - previous) * scale;
+            }
+        }
+        if (stereo && b.linked)
+            for (int k = 0; k < m; ++k)
+                s.slew[0][k] = s.slew[1][k] = std::max (s.slew[0][k], s.slew[1][k]);
+        left.lastSlew = s.slew[0][m - 1];
+        if (stereo)
+            right.lastSlew = s.slew[1][m - 1];
+    }
+    else
+    {
+        // Only the last sample's slew is kept, and the history ring.
+        float last[maxChannels] = { 0.0f, 0.0f };
+        for (int ch = 0; ch < numUsed; ++ch)
+        {
+            Channel& c = chans[(size_t) ch];
+            const float* x = s.input[ch];
+            const int before = m - 1 - back; // the sample the last one is measured against
+            const float previous = before >= 0
+                                       ? x[before]
+                                       : c.slewHistory[(size_t) ((c.slewWrite + m - 1 - back) & (maxSlewSpacing - 1))];
+            last[ch] = std::fabs (x[m - 1] - previous) * scale;
+            for (int k = std::max (0, m - maxSlewSpacing); k < m; ++k)
+                c.slewHistory[(size_t) ((c.slewWrite + k) & (maxSlewSpacing - 1))] = x[k];
+            c.slewWrite = (c.slewWrite + m) & (maxSlewSpacing - 1);
+        }
+        if (stereo && b.linked)
+            last[0] = last[1] = std::max (last[0], last[1]);
+        left.lastSlew = last[0];
+        if (stereo)
+            right.lastSlew = last[1];
+    }
+}
+
+bool ClipperStage::modeFilterHeard (int numUsed) const noexcept
+{
+    if (crossfading)
+        return true;
+    for (int ch = 0; ch < numUsed; ++ch)
+        if (chans[(size_t) ch].wet.remaining != 0 || chans[(size_t) ch].wet.current != 0.0f)
+            return true;
+    return false;
+}
+
+void ClipperStage::shapeSilentPiece (const BlockSetup& b, int j0, int m, int runStart, const float* runCeiling) noexcept
+{
+    // No curve and no filter is heard: each sample is the input normalised to
+    // the ceiling, held within it, and scaled back. The emphasis designs still
+    // follow the drive as the sample loop would have asked for them.
+    const int factor = b.factor;
+    Scratch& s = scratch;
+    const int firstHost = (j0 + factor - 1) / factor; // the first host sample starting in this piece
+    const int firstRedesign = std::max (emphasisInterval, (firstHost + emphasisInterval - 1) / emphasisInterval * emphasisInterval);
+    for (int i = firstRedesign; i * factor < j0 + m; i += emphasisInterval)
+        designModeEmphasis (clipMode, ClipCurves::emphasisAmount (ClipCurves::clampUnit (b.drive[i])), b.rate);
+
+    // The ceiling of each clip-rate sample.
+    float* ceilings = s.ceiling;
+    if (factor == 1)
+    {
+        std::copy_n (runCeiling + (j0 - runStart), m, ceilings);
+    }
+    else
+    {
+        int i = j0 / factor;
+        int sub = j0 - i * factor;
+        for (int k = 0; k < m; ++i, sub = 0)
+        {
+            const int count = std::min (factor - sub, m - k);
+            std::fill_n (ceilings + k, count, runCeiling[i - runStart]);
+            k += count;
+        }
+    }
+
+    const Float4 one = Float4::broadcast (1.0f), minusOne = Float4::broadcast (-1.0f);
+    const Float4 inputLimit = Float4::broadcast (maxNormalisedInput), inputFloor = Float4::broadcast (-maxNormalisedInput);
+    const Float4 tiny = Float4::broadcast (1.0e-9f);
+    const auto clampTo = [] (Float4 v, Float4 low, Float4 high) noexcept
+    { return select (v < low, low, select (v > high, high, v)); };
+
+    const bool stereo = b.right != nullptr;
+    for (int ch = 0; ch < (stereo ? 2 : 1); ++ch)
+    {
+        const float* x = s.input[ch];
+        float* out = (ch == 0 ? b.left : b.right) + j0;
+        Channel& chan = chans[(size_t) ch];
+        Float4 minRatio = Float4::broadcast (chan.minRatio);
+        int k = 0;
+        for (; k + 4 <= m; k += 4)
+        {
+            const Float4 c = Float4::load (ceilings + k);
+            const Float4 xn = clampTo (Float4::load (x + k) / c, inputFloor, inputLimit);
+            const Float4 y = clampTo (xn, minusOne, one); // the curve's output, held to +-1 twice
+            const Float4 level = abs (xn);
+            const Float4 ratio = (abs (y) + tiny) / (level + tiny);
+            minRatio = select (level > one, min (minRatio, ratio), minRatio);
+            const Float4 scaled = y * c;
+            clampTo (scaled, Float4::broadcast (0.0f) - c, c).store (out + k);
+        }
+        float lowest = minRatio.lane (0);
+        for (int lane = 1; lane < 4; ++lane)
+            lowest = std::min (lowest, minRatio.lane (lane));
+        chan.minRatio = lowest;
+        for (; k < m; ++k)
+        {
+            const float c = ceilings[k];
+            const float xn = ClipCurves::clampSym (x[k] / c, maxNormalisedInput);
+            const float y = ClipCurves::clampSym (xn, 1.0f);
+            const float level = std::fabs (xn);
+            if (level > 1.0f)
+            {
+                const float ratio = (std::fabs (y) + 1.0e-9f) / (level + 1.0e-9f);
+                chan.minRatio = ratio < chan.minRatio ? ratio : chan.minRatio;
+            }
+            out[k] = ClipCurves::clampSym (y * c, c);
+        }
+    }
+}
+
+template <int Mode>
+float ClipperStage::shapeSample (int channel, const ClipCurves::Coefficients& coeffs, float x, float c, float d,
+                                 float envelope, float slew, float comp, const ClipEngineParams& p,
+                                 bool postLowCutOn) noexcept
+{
+    Channel& ch = chans[(size_t) channel];
+    const float xn = ClipCurves::clampSym (x / c, maxNormalisedInput);
+    const float shaped = curves.shapeWithCoefficients<Mode> (coeffs, channel, p, xn, d, envelope, slew, comp, *this);
+    const float y = ClipCurves::clampSym (shaped, 1.0f);
+    const float level = std::fabs (xn);
+    if (level > 1.0f)
+    {
+        const float a = std::fabs (shaped) > 1.0f ? 1.0f : std::fabs (y) + 1.0e-9f;
+        const float ratio = a / (level + 1.0e-9f);
+        ch.minRatio = ratio < ch.minRatio ? ratio : ch.minRatio;
+    }
+    float out = y * c;
+    if (postLowCutOn)
+        out = (float) ch.postLowCut.process (out);
+    return ClipCurves::clampSym (out, c);
+}
+
+void ClipperStage::process (float* const* channels, int numChannels, int factor, int hostLength, float clipRate,
+                            const float* ceiling, const float* drive, float* compensation, bool dualMono,
+                            const DeveloperSnapshot& dev) noexcept
+{
+    if (channels == nullptr || numChannels < 1 || factor < 1 || hostLength < 1 || ceiling == nullptr
+        || drive == nullptr || compensation == nullptr)
+        return;
+    const int numUsed = std::min (numChannels, maxChannels);
+    for (int c = 0; c < numUsed; ++c)
+        if (channels[c] == nullptr)
+            return;
+
+    const float rate = usableRate (clipRate);
+
+    // Low cuts before and after the curve.
+    const float pre = ClipEngineParams::clampOr (dev.preLowCut, 0.0f, lowCutMaxHz, 0.0f);
+    const float post = ClipEngineParams::clampOr (dev.postLowCut, 0.0f, lowCutMaxHz, 0.0f);
+    if (differs (pre, lowCutPre, lowCutValueTolerance) || differs (post, lowCutPost, lowCutValueTolerance)
+        || differs (rate, lowCutRate, rateTolerance))
+        designLowCuts (pre, post, rate);
+
+    if (differs (rate, modeFilterRate, rateTolerance))
+        setupModeFilters (rate);
+
+    if (rate != coeffRate)
+    {
+        coeffRate = rate;
+        attackCoeff = (float) std::exp (-1.0 / (attackSeconds * (double) rate));
+        releaseCoeff = (float) std::exp (-1.0 / (releaseSeconds * (double) rate));
+        dcCoeff = (float) std::exp (-1.0 / (dcSeconds * (double) rate));
+    }
+
+    params = ClipEngineParams::fromSnapshot (dev, clipMode, rate, factor, dcCoeff);
+    for (size_t m = 0; m < modeEq.size(); ++m)
+        modeEq[m] = std::isfinite (dev.modeEq[m]) ? dev.modeEq[m] : DevDefaults::modeEq;
+
+    const bool stereo = numUsed == 2;
+    designModeEmphasis (clipMode, ClipCurves::emphasisAmount (ClipCurves::clampUnit (drive[0])), rate);
+
+    handleModeChange (rate);
+    for (auto& ch : chans)
+    {
+        ch.wet.setTarget (modeWetAmount (clipMode));
+        if (! crossfading && ch.crossfade.current != 0.0f)
+        {
+            ch.crossfade.setRampLength (crossfadeLength);
+            ch.crossfade.setTarget (0.0f);
+        }
+        ch.minRatio = 1.0f;
+    }
+
+    BlockSetup b;
+    b.left = channels[0];
+    b.right = stereo ? channels[1] : nullptr;
+    b.factor = factor;
+    b.hostLength = hostLength;
+    b.ceiling = ceiling;
+    b.drive = drive;
+    b.compensation = compensation;
+    b.linked = stereo && ! dualMono;
+    b.preLowCutOn = pre >= lowCutActiveHz;
+    b.postLowCutOn = post >= lowCutActiveHz;
+    b.slewN = slewSpacing (rate);
+    b.slewR = slewScale (rate);
+    b.rate = rate;
+
+    switch (clipMode)
+    {
+        case ClipCurves::hard: runBlock<ClipCurves::hard> (b); break;
+        case ClipCurves::soft: runBlock<ClipCurves::soft> (b); break;
+        case ClipCurves::tube: runBlock<ClipCurves::tube> (b); break;
+        case ClipCurves::tape: runBlock<ClipCurves::tape> (b); break;
+        case ClipCurves::diode: runBlock<ClipCurves::diode> (b); break;
+        case ClipCurves::fet: runBlock<ClipCurves::fet> (b); break;
+        case ClipCurves::iron: runBlock<ClipCurves::iron> (b); break;
+        case ClipCurves::console: runBlock<ClipCurves::console> (b); break;
+        case ClipCurves::exciter: runBlock<ClipCurves::exciter> (b); break;
+        default: runBlock<ClipCurves::crush> (b); break;
+    }
+
+    grDbL = gainReductionDb (chans[0].minRatio);
+    grDbR = stereo ? gainReductionDb (chans[1].minRatio) : grDbL;
+}
