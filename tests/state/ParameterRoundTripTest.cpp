@@ -47,7 +47,7 @@ TEST (ParameterRoundTrip, EveryParameterComesBackAtRandomValues)
 TEST (ParameterRoundTrip, BypassReportsTheValueItMeans)
 {
     BrashivoreAudioProcessor p;
-    auto* bypass = p.apvts.getParameter (ParamIds::bypass);
+    auto* bypass = p.getValueTreeState().getParameter (ParamIds::bypass);
     ASSERT_NE (bypass, nullptr);
 
     const struct
