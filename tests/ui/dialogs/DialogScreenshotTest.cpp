@@ -1,5 +1,5 @@
 // Renders the dialogs over the editor's background at 1x and 2x. Set
-// BRASHIVORE_DIALOG_SHOTS_DIR to a folder to get the PNGs for a look.
+// BRASHIVORE_UI_SNAPSHOT_DIR to a folder to get the PNGs for a look.
 #include <gtest/gtest.h>
 
 #include "DialogTestSupport.h"
@@ -15,7 +15,7 @@ using namespace dialog_test;
 
 void save (const juce::Image& image, const juce::String& fileName)
 {
-    const char* dir = std::getenv ("BRASHIVORE_DIALOG_SHOTS_DIR");
+    const char* dir = std::getenv ("BRASHIVORE_UI_SNAPSHOT_DIR");
     if (dir == nullptr)
         return;
     juce::File file (juce::File (dir).getChildFile (fileName));
