@@ -21,6 +21,10 @@ juce::String format (double value, int decimals, const juce::String& suffix)
 {
     decimals = juce::jlimit (0, maxDecimals, decimals);
 
+    // A slider handed a non-number shows a dash rather than converting it.
+    if (! std::isfinite (value))
+        return "-" + suffix;
+
     juce::String text = decimals == 0 ? juce::String ((juce::int64) std::nearbyint (value))
                                       : juce::String (value, decimals);
 

@@ -3,6 +3,7 @@
 
 #include "ui/editor/DevPageValueText.h"
 
+#include <limits>
 #include <optional>
 
 namespace
@@ -22,6 +23,8 @@ TEST (DevPageValueText, Formats)
         { 0.004, 3, "", "0.004" },   { 0.004, 2, "", "0.00" },     { -0.0001, 2, " dB", "0.00 dB" },
         { -8.55, 2, " dB", "-8.55 dB" }, { 2.0, 2, "x", "2.00x" }, { 250.0, 0, "", "250" },
         { 2.5, 0, "", "2" },         { 3.5, 0, "", "4" },          { -0.4, 0, "", "0" },
+        { std::numeric_limits<double>::quiet_NaN(), 0, " dB", "- dB" },
+        { std::numeric_limits<double>::infinity(), 2, "", "-" },
     };
     for (const auto& c : cases)
         EXPECT_EQ (DevPageValueText::format (c.v, c.decimals, c.suffix), c.text) << c.v;
