@@ -6,6 +6,7 @@
 #include "ui/editor/BrashivoreAudioProcessorEditor.h"
 
 #include <functional>
+#include <vector>
 #include <memory>
 
 class EditorTestProbe
@@ -20,6 +21,16 @@ public:
     std::atomic<bool>& valuesChanged() noexcept { return editor.valuesChanged; }
     std::atomic<bool>& oversamplingChanged() noexcept { return editor.oversamplingChanged; }
     std::atomic<bool>& bypassChanged() noexcept { return editor.bypassChanged; }
+    std::atomic<bool>& limiterModeChanged() noexcept { return editor.limiterModeChanged; }
+    std::atomic<bool>& dualMonoChanged() noexcept { return editor.dualMonoChanged; }
+    std::atomic<bool>& msPostClipChanged() noexcept { return editor.msPostClipChanged; }
+    // Every flag, in a fixed order, for table checks.
+    std::vector<bool> flags() const
+    {
+        return { editor.bypassChanged.load(), editor.limiterModeChanged.load(), editor.dualMonoChanged.load(),
+                 editor.msPostClipChanged.load(), editor.presetNameDirty.load(), editor.valuesChanged.load(),
+                 editor.oversamplingChanged.load() };
+    }
     std::atomic<int>& modalCount() noexcept { return editor.modalCount; }
     juce::WeakReference<juce::Component>& topModalLayer() noexcept { return editor.topModalLayer; }
     juce::uint32& oversamplingLockUntilMs() noexcept { return editor.oversamplingLockUntilMs; }
