@@ -26,6 +26,7 @@ BrashivoreAudioProcessor::BrashivoreAudioProcessor()
     meters.rest();
     dev.setModeDefaults();
 
+    hostChoices.start (apvts);
     for (auto* id : ParamIds::tracked)
         apvts.addParameterListener (id, this);
 
@@ -86,12 +87,6 @@ juce::AudioProcessorEditor* BrashivoreAudioProcessor::createEditor()
     // which opens it at the interface size stored for the user.
     auto editor = std::make_unique<BrashivoreAudioProcessorEditor> (*this);
     return new tobRescale::Editor (*this, std::move (editor), productName, makeMontserratFont (18.0f));
-}
-
-void BrashivoreAudioProcessor::DefaultPresetTimer::timerCallback()
-{
-    stopTimer();
-    owner.applyDefaultPresetIfNeeded();
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
