@@ -174,7 +174,8 @@ TEST (EditorLayout, TheBypassOverlayDimsTheBodyButNotTheTopBar)
 
     rig.harness.setParam ("Bypass", 0.0f);
     ASSERT_TRUE (pumpUntil ([&] { return ! e.bypassOverlay.isVisible(); }, 1500));
-    EXPECT_TRUE (kit_test::sameImages (render (e), before));
+    const auto after = render (e);
+    EXPECT_TRUE (kit_test::sameImages (after, before));
 }
 
 TEST (EditorLayout, TheMonoBackgroundReplacesTheMidSideArea)

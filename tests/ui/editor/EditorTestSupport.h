@@ -49,28 +49,6 @@ private:
 
 namespace editor_test
 {
-// A processor (stereo unless told) with a prepared engine and the editor on it.
-struct EditorRig
-{
-    explicit EditorRig (int channels = 2, double rate = 48000.0, int block = 512)
-        : harness (channels)
-    {
-        harness.prepare (rate, block);
-        // The default preset arrives on a 1 ms timer after the first preparation.
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
-        editor = std::make_unique<BrashivoreAudioProcessorEditor> (harness.proc());
-    }
-    ~EditorRig() { editor.reset(); }
-
-    BrashivoreAudioProcessor& proc() { return harness.proc(); }
-    EditorTestProbe probe() { return EditorTestProbe (*editor); }
-    juce::RangedAudioParameter& param (const char* id) { return *proc().getValueTreeState().getParameter (id); }
-    float value (const char* id) { return harness.getParam (id); }
-
-    testing_support::ProcessorHarness harness;
-    std::unique_ptr<BrashivoreAudioProcessorEditor> editor;
-};
-
 // Runs the message loop until done() holds or maxMs pass.
 inline bool pumpUntil (const std::function<bool()>& done, int maxMs = 2000)
 {
@@ -83,6 +61,31 @@ inline bool pumpUntil (const std::function<bool()>& done, int maxMs = 2000)
     }
     return true;
 }
+
+// A processor (stereo unless told) with a prepared engine and the editor on it.
+struct EditorRig
+{
+    explicit EditorRig (int channels = 2, double rate = 48000.0, int block = 512)
+        : harness (channels)
+    {
+        harness.prepare (rate, block);
+        // The default preset lands on the message thread after the first audio block.
+        juce::AudioBuffer<float> silence (channels, block);
+        silence.clear();
+        harness.process (silence);
+        pumpUntil ([this] { return harness.proc().getSlotPresetKey (0).isNotEmpty(); }, 1000);
+        editor = std::make_unique<BrashivoreAudioProcessorEditor> (harness.proc());
+    }
+    ~EditorRig() { editor.reset(); }
+
+    BrashivoreAudioProcessor& proc() { return harness.proc(); }
+    EditorTestProbe probe() { return EditorTestProbe (*editor); }
+    juce::RangedAudioParameter& param (const char* id) { return *proc().getValueTreeState().getParameter (id); }
+    float value (const char* id) { return harness.getParam (id); }
+
+    testing_support::ProcessorHarness harness;
+    std::unique_ptr<BrashivoreAudioProcessorEditor> editor;
+};
 
 inline void pump (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
 
