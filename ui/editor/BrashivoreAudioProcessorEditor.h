@@ -31,15 +31,6 @@ namespace TobDialog
 class EmbeddedDialogHost;
 }
 
-// One known preset of the editor's cached preset list.
-// (Placeholder until the preset browser's own list type arrives with ui/presets.)
-struct PresetListEntry
-{
-    juce::String key;  // "Factory/Default"
-    juce::String name; // the same text as key
-    bool isNonUser = false;
-};
-
 // The plug-in's main editor: a fixed layout of 752 x 480 units (the wrapper of
 // ui/rescale scales it), built from the UI kit's controls. It reaches the
 // processor only through the processor's editor interface and parameter
@@ -149,10 +140,8 @@ public:
     bool presetListValid = false;
     std::atomic<bool> loadingPreset { false };
     juce::String presetKeyA, presetKeyB;
-    std::vector<PresetListEntry> presetList;
-    std::map<juce::String, bool> folderExpanded;
+    // (The cached preset list and the browser's folder state live with the preset browser.)
     juce::Component::SafePointer<juce::Component> presetCalloutRef, stateMenuRef;
-    juce::uint32 calloutReopenDeadline = 0;
 
 private:
     // (The shared shortcut setting's subscription and the info panel's

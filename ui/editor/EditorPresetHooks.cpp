@@ -22,7 +22,6 @@ juce::String BrashivoreAudioProcessorEditor::getActiveSlotPresetKey() const
 
 void BrashivoreAudioProcessorEditor::rebuildPresetList()
 {
-    presetList.clear();
     presetListValid = true;
 }
 
