@@ -113,7 +113,9 @@ BrashivoreAudioProcessorEditor::BrashivoreAudioProcessorEditor (BrashivoreAudioP
     // Backgrounds.
     backgroundImage = loadEmbeddedImage ("BRASHIVORE_BG_png");
     monoBackgroundImage = loadEmbeddedImage ("BRASHIVORE_BG_MONO_png");
-    monoBackgroundLayer.image = monoBackgroundImage;
+    background.setImage (backgroundImage);
+    setOpaque (true); // the background, or the plain fill, covers everything
+    monoBackgroundLayer.setImage (monoBackgroundImage);
     addChildComponent (monoBackgroundLayer);
     monoBackgroundLayer.setInterceptsMouseClicks (false, false);
     monoBackgroundLayer.setOpacityNow (0.0f);
@@ -531,18 +533,20 @@ void BrashivoreAudioProcessorEditor::showOversamplingChoice()
     if (choice == nullptr)
         return;
     const int index = choice->getIndex();
+    const auto text = juce::isPositiveAndBelow (index, choice->choices.size()) ? choice->choices[index] : juce::String();
+    // Runs with every update: repaints only what changed.
+    if ((int) oversamplingButton.getProperties()["modeIndex"] == index && oversamplingButton.getButtonText() == text)
+        return;
     oversamplingButton.getProperties().set ("modeIndex", index);
-    oversamplingButton.setLabelText (juce::isPositiveAndBelow (index, choice->choices.size()) ? choice->choices[index]
-                                                                                             : juce::String());
+    oversamplingButton.setLabelText (text);
     oversamplingButton.repaint();
 }
 
 void BrashivoreAudioProcessorEditor::showClipModeName (int index)
 {
     // The raw value is truncated: anything above the last mode reads as it,
-    // anything below the first as the first.
+    // anything below the first as the first. A label repaints itself when its text changes.
     clipModeLabel.setText (KnobValueText::clipModeName (index), juce::dontSendNotification);
-    clipModeLabel.repaint();
 }
 
 //==============================================================================

@@ -8,13 +8,14 @@
 #include "ui/editor/MonoBackgroundLayer.h"
 #include "ui/editor/PanelFader.h"
 #include "ui/editor/ProcessorMeterSource.h"
+#include "ui/editor/ScaledBackground.h"
 #include "ui/kit/BarButton.h"
 #include "ui/kit/EphemeralOverlay.h"
 #include "ui/kit/GRLedBar.h"
 #include "ui/kit/GlobalLookAndFeelScope.h"
 #include "ui/kit/InteractiveSlider.h"
 #include "ui/kit/PeakLedBar.h"
-#include "ui/kit/TobKorvelLookAndFeel.h"
+#include "ui/editor/KnobFrameCache.h"
 #include "ui/kit/TobrekHitboxLNF.h"
 #include "ui/rescale/JoinedUnderlay.h"
 
@@ -150,12 +151,13 @@ private:
     int lastBusInputs = -1, lastBusOutputs = -1;
 
     juce::Image backgroundImage, monoBackgroundImage;
+    ScaledBackground background; // draws backgroundImage
     MonoBackgroundLayer monoBackgroundLayer;
 
 public:
     //==============================================================================
     // Controls, panels and overlays.
-    TobKorvelLookAndFeel knobLookAndFeel;
+    KnobFrameCache knobLookAndFeel;
     juce::ComponentAnimator panelAnimator;
     EphemeralOverlay bypassOverlay;
 

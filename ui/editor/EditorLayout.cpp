@@ -19,10 +19,9 @@ juce::Rectangle<int> captionBelow (juce::Rectangle<int> knob, int editorHeight, 
 //==============================================================================
 void BrashivoreAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    if (backgroundImage.isValid())
+    if (background.isValid())
     {
-        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-        g.drawImageTransformed (backgroundImage, juce::AffineTransform::scale (0.5f));
+        background.draw (g);
         return;
     }
 

@@ -31,8 +31,12 @@ void BrashivoreAudioProcessorEditor::updatePresetNameDisplay()
     auto text = presetNameOf (getActiveSlotPresetKey());
     if (processor.isSlotDirty (slot))
         text << " *";
-    presetDisplay.setLabelText (" " + text + " ");
-    presetDisplay.repaint();
+    const auto label = " " + text + " ";
+    if (label != presetDisplay.getButtonText())
+    {
+        presetDisplay.setLabelText (label);
+        presetDisplay.repaint();
+    }
 }
 
 void BrashivoreAudioProcessorEditor::loadPresetByName (const juce::String& key)

@@ -16,7 +16,15 @@ MonoBackgroundLayer::~MonoBackgroundLayer()
 void MonoBackgroundLayer::setOpacityNow (float newOpacity)
 {
     stopTimer();
-    opacity = startOpacity = targetOpacity = newOpacity;
+    startOpacity = targetOpacity = newOpacity;
+    setOpacity (newOpacity);
+}
+
+void MonoBackgroundLayer::setOpacity (float newOpacity)
+{
+    opacity = newOpacity;
+    // Fully shown it hides the editor's own background, which then need not be painted.
+    setOpaque (opacity >= 1.0f && background.isValid());
     repaint();
 }
 
@@ -36,17 +44,15 @@ void MonoBackgroundLayer::advanceFade()
     const float t = durationMs <= 0 ? 1.0f
                                     : juce::jmin (1.0f, (float) (juce::uint32) (now() - startMs) / (float) durationMs);
     const float e = Tobrek::ui::SmoothFade::smoothstep (t);
-    opacity = startOpacity + (targetOpacity - startOpacity) * e;
     if (e >= 1.0f)
         stopTimer();
-    repaint();
+    setOpacity (startOpacity + (targetOpacity - startOpacity) * e);
 }
 
 void MonoBackgroundLayer::paint (juce::Graphics& g)
 {
-    if (! image.isValid() || opacity <= 0.001f)
+    if (! background.isValid() || opacity <= 0.001f)
         return;
-    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
     g.setOpacity (opacity);
-    g.drawImageTransformed (image, juce::AffineTransform::scale (0.5f));
+    background.draw (g);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/editor/ScaledBackground.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // The background for mono layouts, laid over the editor's own background and
@@ -13,7 +15,10 @@ public:
     explicit MonoBackgroundLayer (Clock clock = {});
     ~MonoBackgroundLayer() override;
 
-    juce::Image image;             // 2x artwork, drawn at half size
+    // The 2x artwork, drawn at half size.
+    void setImage (const juce::Image& artwork) { background.setImage (artwork); repaint(); }
+    const juce::Image& getImage() const noexcept { return background.getImage(); }
+
     float opacity = 0.0f;
     float startOpacity = 0.0f;
     float targetOpacity = 0.0f;
@@ -37,7 +42,10 @@ private:
     void timerCallback() override { advanceFade(); }
     juce::uint32 now() const { return clock ? clock() : juce::Time::getMillisecondCounter(); }
 
+    void setOpacity (float newOpacity);
+
     Clock clock;
+    ScaledBackground background;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MonoBackgroundLayer)
 };

@@ -36,7 +36,11 @@ public:
     juce::uint32& oversamplingLockUntilMs() noexcept { return editor.oversamplingLockUntilMs; }
     MonoBackgroundLayer& monoLayer() noexcept { return editor.monoBackgroundLayer; }
     const juce::Image& backgroundImage() const noexcept { return editor.backgroundImage; }
-    void clearBackgroundImage() { editor.backgroundImage = {}; }
+    void clearBackgroundImage()
+    {
+        editor.backgroundImage = {};
+        editor.background.setImage ({});
+    }
     juce::Timer& refreshTimer() noexcept { return editor; }
     void runTimer() { editor.timerCallback(); }
     void runAsyncUpdate() { editor.handleAsyncUpdate(); }
