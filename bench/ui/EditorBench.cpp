@@ -1,11 +1,13 @@
 // Cost of an open editor while audio plays. The editor (through createEditor,
 // inside its scaling wrapper) sits in a window on the desktop; an audio thread
-// runs 512-frame blocks of drum-like programme material in real time and, like
-// a host playing automation, moves "Drive" every block. The message loop runs
-// for 10 s: the editor's poller and timer, the meters and every repaint run as
-// they would in a host. Printed: the message thread's CPU time per second of
-// wall time at 100 % and 200 %, and the time of one full repaint of the
-// editor into an image at 100 % and 200 %.
+// runs 512-frame blocks of drum-like programme material in real time and, in
+// the last scenario, like a host playing automation, moves "Drive" every
+// block. The message loop runs for 10 s per scenario: the editor's poller and
+// timer, the meters and every repaint run as they would in a host. Printed:
+// the message thread's CPU time per second of wall time, idle, with the meters
+// moving, and with the knob automated too, at 100 % and 200 %; the knob frames
+// drawn per second; and the time of one full repaint of the editor into an
+// image at 100 % and 200 %.
 //
 // Needs an X server (run it under xvfb-run); without one only the repaint
 // figures are printed.
@@ -47,11 +49,11 @@ double threadCpuSeconds()
 }
 
 // Plays blocks in real time until stopped: kicks and a noise bed loud enough
-// to clip, and a slow automation sweep of "Drive".
+// to clip, and when asked a slow automation sweep of "Drive", set every block.
 class AudioThread
 {
 public:
-    explicit AudioThread (BrashivoreAudioProcessor& p) : processor (p)
+    AudioThread (BrashivoreAudioProcessor& p, bool automateDrive) : processor (p), automate (automateDrive)
     {
         processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
         processor.prepareToPlay (sampleRate, blockSize);
@@ -87,7 +89,8 @@ private:
                 buffer.setSample (1, i, 0.9f * kick - bed);
             }
             const float sweep = 0.5f + 0.5f * (float) std::sin ((double) sample / sampleRate * 0.8);
-            if (std::getenv ("BENCH_NO_AUTOMATION") == nullptr) drive->setValueNotifyingHost (sweep);
+            if (automate)
+                drive->setValueNotifyingHost (sweep);
             processor.processBlock (buffer, midi);
 
             next += std::chrono::duration_cast<std::chrono::steady_clock::duration> (blockDuration);
@@ -96,6 +99,7 @@ private:
     }
 
     BrashivoreAudioProcessor& processor;
+    const bool automate;
     std::atomic<bool> running { true };
     std::thread thread;
 };
@@ -118,7 +122,20 @@ double fullRepaintMs (juce::Component& editor, float scale)
     return bench::secondsSince (start) * 1000.0 / runs;
 }
 
-void runOpenEditor (int percent)
+enum class Scenario
+{
+    idle,            // no audio: the editor's timers and pollers only
+    metersMoving,    // audio playing: the meters move
+    knobAutomated    // audio playing and the host automating "Drive"
+};
+
+const char* describe (Scenario s)
+{
+    return s == Scenario::idle ? "idle (no audio)"
+                               : (s == Scenario::metersMoving ? "meters moving" : "meters moving, Drive automated");
+}
+
+void runOpenEditor (int percent, Scenario scenario)
 {
     // The wrapper opens at the stored size.
     tobRescale::SizeSettings ("Rescale-BRASHIVORE").writePercent (percent);
@@ -128,9 +145,9 @@ void runOpenEditor (int percent)
     auto* inner = dynamic_cast<tobRescale::Editor&> (*editor).getWrappedEditor();
     const juce::String label = juce::String (percent) + " %";
 
-    if (std::getenv ("BENCH_ONLY_100") == nullptr)
-    bench::report (("full repaint into an image, " + label).toStdString(),
-                   fullRepaintMs (*inner, (float) percent / 100.0f), "ms");
+    if (scenario == Scenario::idle)
+        bench::report (("full repaint into an image, " + label).toStdString(),
+                       fullRepaintMs (*inner, (float) percent / 100.0f), "ms");
 
     const char* display = std::getenv ("DISPLAY");
     if (display == nullptr || *display == 0)
@@ -140,12 +157,13 @@ void runOpenEditor (int percent)
     editor->setVisible (true);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
 
-    std::unique_ptr<AudioThread> audioPtr;
-    if (std::getenv ("BENCH_NO_AUDIO") == nullptr) audioPtr = std::make_unique<AudioThread> (processor);
+    std::unique_ptr<AudioThread> audio;
+    if (scenario != Scenario::idle)
+        audio = std::make_unique<AudioThread> (processor, scenario == Scenario::knobAutomated);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (500); // meters and knob start moving
 
-    auto* lookAndFeel = dynamic_cast<KnobFrameCache*> (&inner->getLookAndFeel());
-    const int framesBefore = lookAndFeel != nullptr ? lookAndFeel->getFramesRendered() : 0;
+    auto* knobs = dynamic_cast<KnobFrameCache*> (&inner->getLookAndFeel());
+    const int framesBefore = knobs != nullptr ? knobs->getFramesRendered() : 0;
     const auto cpuBefore = threadCpuSeconds();
     const auto start = bench::Clock::now();
     while (bench::secondsSince (start) < runSeconds)
@@ -153,19 +171,20 @@ void runOpenEditor (int percent)
     const double wall = bench::secondsSince (start);
     const double cpu = threadCpuSeconds() - cpuBefore;
 
-    bench::report (("message thread CPU per wall second, meters moving, " + label).toStdString(),
+    bench::report ((juce::String ("message thread CPU, ") + describe (scenario) + ", " + label).toStdString(),
                    100.0 * cpu / wall, "% of one core");
-    if (lookAndFeel != nullptr)
-        bench::report (("knob frames rendered per second, " + label).toStdString(),
-                       (lookAndFeel->getFramesRendered() - framesBefore) / wall, "/s");
+    if (knobs != nullptr && scenario == Scenario::knobAutomated)
+        bench::report (("knob frames drawn per second, " + label).toStdString(),
+                       (knobs->getFramesRendered() - framesBefore) / wall, "/s");
+    audio.reset();
     editor->removeFromDesktop();
 }
 } // namespace
 
 BENCH_CASE ("editor: open editor with audio playing")
 {
-    if (std::getenv ("BENCH_ONLY_100") != nullptr) { runOpenEditor (100); return; }
-    runOpenEditor (100);
-    runOpenEditor (200);
+    for (int percent : { 100, 200 })
+        for (auto scenario : { Scenario::idle, Scenario::metersMoving, Scenario::knobAutomated })
+            runOpenEditor (percent, scenario);
     tobRescale::SizeSettings ("Rescale-BRASHIVORE").getFile().deleteFile();
 }
