@@ -469,6 +469,8 @@ void BrashivoreAudioProcessorEditor::buildInfoPanel()
         configurePanelButton (b.button, true);
         b.button.getProperties().set ("role", b.role);
     }
+    infoPanel.addAndMakeVisible (aboutBlock);
+
     const auto shortcutsOn = (processor.getInterfaceFlags().shortcutsFlags.load() & InterfaceFlags::shortcutsEnabledBit) != 0;
     shortcutsButton.setToggleState (shortcutsOn, juce::dontSendNotification);
 }

@@ -3,6 +3,7 @@
 #include "engine/BrashivoreAudioProcessor.h"
 #include "engine/MessageThreadPoller.h"
 #include "state/SlotValueReader.h"
+#include "ui/editor/AboutBlock.h"
 #include "ui/editor/AdvancedPanel.h"
 #include "ui/editor/AutomationGestureEditor.h"
 #include "ui/editor/MonoBackgroundLayer.h"
@@ -193,6 +194,7 @@ public:
     // (The developer page's controls join here with their own class.)
 
     BarButton manualButton, websiteButton, shortcutsButton;
+    AboutBlock aboutBlock { versionText };
 
     EphemeralOverlay presetLoadFlash, clickFlash, slotFlash;
 

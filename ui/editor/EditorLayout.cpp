@@ -106,6 +106,7 @@ void BrashivoreAudioProcessorEditor::resized()
 
     infoPanelToggle.setBounds (rect (EditorGeometry::infoPanelToggle));
     infoPanel.setBounds (rect (EditorGeometry::infoPanel));
+    aboutBlock.setBounds (rect (Info::about));
     manualButton.setBounds (rect (Info::manualButton));
     websiteButton.setBounds (rect (Info::websiteButton));
     shortcutsButton.setBounds (rect (Info::shortcutsButton));
