@@ -84,8 +84,19 @@ constexpr Box lpfCaption = smallKnobCaption (lpfKnob);
 constexpr float pi = 3.14159265358979323846f;
 constexpr float knobStartAngle = 1.25f * pi;
 constexpr float knobEndAngle = 2.75f * pi;
-// Fader thumbs travel over the whole fader height.
+// Fader thumbs travel over the whole fader height. The thumb picture is
+// faderThumbHeight tall; its visible cap is the faderCapHeight below
+// faderCapInset, and the cap's centre marks the value. So the cap stops above
+// the caption, which overlaps the fader's lowest 12 units, at the lowest value.
 constexpr int faderThumbHeight = 39;
+constexpr int faderCapInset = 1;
+constexpr int faderCapHeight = 24;
+// Centre of the cap at the highest and the lowest value, for a fader f.
+constexpr float faderCapCentreTop (Box f) noexcept { return (float) f.y + (float) faderCapInset + (float) faderCapHeight * 0.5f; }
+constexpr float faderCapCentreBottom (Box f) noexcept
+{
+    return (float) (f.bottom() - faderThumbHeight + faderCapInset) + (float) faderCapHeight * 0.5f;
+}
 
 //==============================================================================
 // Clip-mode slider: one position per clip mode; the thumb is kept inside the track.
@@ -133,6 +144,7 @@ constexpr Box infoPanelToggle { 32, 0, 128, 64 };
 constexpr Box infoPanel { 8, 72, 240, 288 };
 namespace Info
 {
+constexpr Box about { 16, 24, 208, 112 }; // product, maker and version, above the buttons
 constexpr Box manualButton { 56, 152, 128, 32 };
 constexpr Box websiteButton { 56, 192, 128, 32 };
 constexpr Box shortcutsButton { 56, 232, 128, 32 };
@@ -206,6 +218,9 @@ static_assert (inLabel == Box { 140, 283, 72, 24 } && outLabel == Box { 540, 283
 static_assert (ceilingLabel == Box { 368, 240, 160, 40 } && driveLabel == Box { 224, 240, 160, 40 });
 static_assert (midLabel == Box { 224, 408, 96, 24 } && sideLabel == Box { 432, 408, 96, 24 });
 static_assert (clipModeLabel == Box { 224, 307, 308, 40 } && Advanced::versionLabel.y == 216);
+static_assert (inputKnob.bottom() - faderThumbHeight + faderCapInset + faderCapHeight < inLabel.y
+                   && outputKnob.bottom() - faderThumbHeight + faderCapInset + faderCapHeight < outLabel.y,
+               "at the lowest value a fader's cap stays clear of its caption");
 static_assert (developerPage == Box { 12, 64, 728, 264 });
 static_assert (Developer::columnWidth == 219 && Developer::sliderWidth == 129 && Developer::secondCaptionX == 490
                && Developer::secondSliderX == 580);
