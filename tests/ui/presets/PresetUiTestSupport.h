@@ -132,7 +132,14 @@ public:
         ctx.slotFlash = &slotFlash;
         ctx.dialogs = &dialogs;
         ctx.isBeingDestroyed = [this] { return destroying; };
-        ctx.raisePresetNameDirty = [this] { ++presetNameDirtyCount; };
+        // As the editor's poller does: the bar is redrawn shortly after.
+        ctx.raisePresetNameDirty = [this] {
+            ++presetNameDirtyCount;
+            juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<PresetBarHost> (this)] {
+                if (safe != nullptr && safe->ui != nullptr)
+                    safe->ui->updatePresetNameDisplay();
+            });
+        };
         ctx.refreshSlotValues = [this] (int slot) { refreshedSlots.push_back (slot); };
         ctx.clock = [this] { return clockMs != 0 ? clockMs : juce::Time::getMillisecondCounter(); };
         ui = std::make_unique<PresetUi> (ctx, clipboard);
