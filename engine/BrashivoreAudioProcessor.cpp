@@ -23,6 +23,7 @@ BrashivoreAudioProcessor::BrashivoreAudioProcessor()
     meters.rest();
     dev.setModeDefaults();
 
+    hostChoices.start (apvts);
     for (auto* id : ParamIds::tracked)
         apvts.addParameterListener (id, this);
 
@@ -81,12 +82,6 @@ juce::AudioProcessorEditor* BrashivoreAudioProcessor::createEditor()
     applyDefaultPresetIfNeeded();
     // The custom editor arrives with the UI; until then the host gets JUCE's generic one.
     return new juce::GenericAudioProcessorEditor (*this);
-}
-
-void BrashivoreAudioProcessor::DefaultPresetTimer::timerCallback()
-{
-    stopTimer();
-    owner.applyDefaultPresetIfNeeded();
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
