@@ -34,15 +34,6 @@ SoftPanelStyle browserPanelStyle()
     return s;
 }
 
-int noticeTextHeight (const juce::Label& label, int width)
-{
-    juce::AttributedString text;
-    text.append (label.getText(), label.getFont(), juce::Colours::white);
-    text.setWordWrap (juce::AttributedString::byWord);
-    juce::TextLayout layout;
-    layout.createLayout (text, (float) juce::jmax (1, width - label.getBorderSize().getLeftAndRight()));
-    return (int) std::ceil (layout.getHeight()) + label.getBorderSize().getTopAndBottom();
-}
 } // namespace
 
 PresetCalloutContent::PresetCalloutContent (PresetBrowserRows rows, std::shared_ptr<FolderExpansion> expansionMap,
@@ -54,9 +45,6 @@ PresetCalloutContent::PresetCalloutContent (PresetBrowserRows rows, std::shared_
 {
     setOpaque (false);
     setWantsKeyboardFocus (true);
-
-    noticeLabel.setJustificationType (juce::Justification::centred);
-    noticeLabel.setMinimumHorizontalScale (1.0f);
 
     listBox.setRowHeight (rowHeight);
     listBox.setColour (juce::ListBox::backgroundColourId, juce::Colour (0x00000000));
@@ -181,10 +169,10 @@ void PresetCalloutContent::resized()
         if (noticeLabel.getParentComponent() != this)
             addAndMakeVisible (noticeLabel);
         noticeLabel.setVisible (true);
-        noticeLabel.setFont (juce::Font (noticeFontHeight));
+        noticeLabel.setMessageFont (juce::Font (noticeFontHeight));
         noticeLabel.setColour (juce::Label::textColourId, juce::Colours::white);
         noticeLabel.setText (PresetUiTexts::factoryNotice, juce::dontSendNotification);
-        const int lh = juce::jmin (noticeTextHeight (noticeLabel, innerWidth), innerHeight / 2, innerHeight);
+        const int lh = juce::jmin (noticeLabel.getTextHeightForWidth (innerWidth), innerHeight / 2, innerHeight);
         noticeLabel.setBounds (panelInset, panelInset, innerWidth, lh);
         listBox.setBounds (panelInset, panelInset + lh, innerWidth, innerHeight - lh);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/dialogs/ModalMessageLabel.h"
 #include "ui/presets/HoverListBox.h"
 #include "ui/presets/PresetBrowserRow.h"
 
@@ -43,7 +44,7 @@ public:
     const PresetBrowserRows& getAllRows() const noexcept { return allRows; }
     bool isDeleteEnabled() const noexcept { return deleteEnabled; }
     HoverListBox& getListBox() noexcept { return listBox; }
-    const juce::Label& getNoticeLabel() const noexcept { return noticeLabel; }
+    const Tobrek::ui::ModalMessageLabel& getNoticeLabel() const noexcept { return noticeLabel; }
 
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -59,7 +60,7 @@ private:
     void selectAndRevealCurrentRow();
     FolderExpansion& expansionMap() const { return *expansion; }
 
-    juce::Label noticeLabel;
+    Tobrek::ui::ModalMessageLabel noticeLabel;
     PresetBrowserRows visibleRows;
     PresetBrowserRows allRows;
     std::shared_ptr<FolderExpansion> expansion;

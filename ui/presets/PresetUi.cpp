@@ -7,10 +7,16 @@
 #include "ui/presets/PresetFileFlows.h"
 #include "ui/presets/SlotMenuController.h"
 #include "ui/presets/StateClipboard.h"
+#include "ui/presets/TobDialogPresets.h"
 
 PresetUi::PresetUi (const PresetUiContext& context, StateClipboard* clipboard) : ctx (context)
 {
-    jassert (ctx.isComplete() && ctx.dialogs != nullptr);
+    jassert (ctx.isComplete());
+    if (ctx.dialogs == nullptr)
+    {
+        ownDialogs = std::make_unique<TobDialogPresets> (*ctx.editor);
+        ctx.dialogs = ownDialogs.get();
+    }
     auto& dialogs = *ctx.dialogs;
 
     bar = std::make_unique<PresetBarController> (ctx, dialogs);
