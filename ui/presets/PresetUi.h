@@ -15,6 +15,13 @@ class StateClipboard;
 // flows and the A/B slot menu that the editor holds: one object, built from
 // the editor's parts, whose methods the editor's own methods of the same
 // names forward to. Message thread (dismissals repost themselves).
+//
+// The editor builds it once its buttons and overlays exist and destroys it
+// first in its destructor (after marking itself as being destroyed), because
+// closing the menus touches those buttons. It listens to its call-out boxes
+// itself: the editor need not. Without a dialogs pointer in the context its
+// messages go through the editor's dialog framework (the editor must then be
+// a TobDialog::DialogParent).
 class PresetUi
 {
 public:
