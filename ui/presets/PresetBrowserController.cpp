@@ -100,10 +100,11 @@ void PresetBrowserController::showPresetCalloutMenu()
     };
 
     auto content = std::make_unique<PresetCalloutContent> (std::move (rows), folderExpanded, std::move (callbacks), deleteEnabled);
-    const auto area = presetBarArea();
-    content->setSize (area.getWidth(), height);
     content->rebuildVisibleRows ({});
     content->selectCurrentRowOnLayout();
+    // Sized last: its layout then reveals the current preset.
+    const auto area = presetBarArea();
+    content->setSize (area.getWidth(), height);
 
     setHoverLocks (true);
 

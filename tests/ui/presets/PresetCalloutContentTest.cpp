@@ -159,3 +159,31 @@ TEST (PresetRowPainter, BackgroundsFollowKindStateAndHover)
     selected.deleteEnabled = true;
     EXPECT_EQ (paintRow (remove, selected), PresetRowColours::dark());
 }
+
+TEST (PresetCalloutContent, OpensWithTheRowAboveTheCurrentPresetAtTheTop)
+{
+    juce::StringArray keys;
+    for (int i = 1; i <= 15; ++i)
+        keys.add ("Factory/P" + juce::String (i));
+
+    const struct
+    {
+        const char* active;
+        int currentRow;
+        int viewY;
+    } cases[] = { { "Factory/P5", 5, 4 * PresetUiMetrics::rowHeight }, { "Factory/P1", 1, 0 }, { "User/None", -1, 0 } };
+
+    for (const auto& c : cases)
+    {
+        Recorder recorder;
+        auto rows = PresetBrowserModel::buildRows (buildPresetList (keys), c.active);
+        ASSERT_EQ (rows.size(), 20u);
+        PresetCalloutContent content (std::move (rows), std::make_shared<FolderExpansion>(), recorder.callbacks(), true);
+        content.rebuildVisibleRows ({});
+        content.selectCurrentRowOnLayout();
+        content.setSize (344, PresetBrowserModel::contentHeightFor (20));
+
+        EXPECT_EQ (content.getListBox().getSelectedRow(), c.currentRow) << c.active;
+        EXPECT_EQ (content.getListBox().getViewport()->getViewPositionY(), c.viewY) << c.active;
+    }
+}
