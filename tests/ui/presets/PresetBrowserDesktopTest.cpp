@@ -201,6 +201,23 @@ TEST_F (BrowserDesktop, AFolderClickedWhileTheBrowserFadesInKeepsItsNewHeight)
     EXPECT_GT (content()->getVisibleRows().size(), collapsedRows);
 }
 
+TEST_F (BrowserDesktop, AClickOutsideClosesItAndReleasesTheBar)
+{
+    ASSERT_TRUE (openByClick());
+    window->click ({ 700.0f, 450.0f });
+    EXPECT_FALSE (browser().isOpen());
+    ASSERT_TRUE (ui_test::pumpUntil ([&] {
+        return ! (bool) host().display.getProperties()["menuHoverLock"]
+               && juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0;
+    }));
+    for (auto* b : { &host().prev, &host().display, &host().next })
+        EXPECT_FALSE ((bool) b->getProperties()["menuHoverLock"]);
+    EXPECT_EQ (p().getSlotPresetKey (0), "") << "nothing loaded";
+
+    // The next click on the display opens it again at once (no guard after an outside click).
+    ASSERT_TRUE (openByClick());
+}
+
 TEST_F (BrowserDesktop, ABoxHiddenButNotYetDeletedNeverReachesAGoneEditor)
 {
     ASSERT_TRUE (openByClick());
