@@ -7,6 +7,8 @@
 #include "HostedPluginState.h"
 #include "HostingHelpers.h"
 #include "ui/e2e/support/EditorSession.h"
+#include "ui/e2e/support/EditorStories.h"
+#include "ui/e2e/support/PluginFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +22,7 @@ class EditorEndToEnd : public ::testing::TestWithParam<Format>
 protected:
     void SetUp() override
     {
-        plugin = std::make_unique<HostedPlugin> (GetParam(), e2e::EditorSession::sampleRate, e2e::EditorSession::blockSize);
+        plugin = load();
         ASSERT_NE (plugin->get(), nullptr) << plugin->getError();
         session = makeSession (*plugin, { 40, 40 });
         if (! session->hasDesktop())
@@ -31,6 +33,14 @@ protected:
     {
         session.reset();
         plugin.reset();
+        // What a failed story may leave behind must not change the next one.
+        e2e::userPresetFolder().deleteRecursively();
+        e2e::sizeSettingsFile().deleteFile();
+    }
+
+    std::unique_ptr<HostedPlugin> load() const
+    {
+        return std::make_unique<HostedPlugin> (GetParam(), e2e::EditorSession::sampleRate, e2e::EditorSession::blockSize);
     }
 
     static std::unique_ptr<e2e::EditorSession> makeSession (HostedPlugin& hosted, juce::Point<int> topLeft)
@@ -43,25 +53,65 @@ protected:
             topLeft);
     }
 
+    bool open() { return session->openEditor(); }
+
     std::unique_ptr<HostedPlugin> plugin;
     std::unique_ptr<e2e::EditorSession> session;
 };
 
 TEST_P (EditorEndToEnd, OpensAndClosesFiftyTimesWhileAudioPlays)
 {
-    session->audio().setLevel (0.5f);
-    for (int i = 0; i < 50; ++i)
-    {
-        SCOPED_TRACE (i);
-        ASSERT_TRUE (session->openEditor());
-        const auto played = session->audio().getBlocksPlayed();
-        session->pump (20);
-        session->closeEditor();
-        EXPECT_TRUE (session->waitUntil ([&] { return session->audio().getBlocksPlayed() > played + 2; }));
-    }
-    EXPECT_TRUE (session->audio().allOutputFinite());
+    e2e::Stories::openAndCloseWhileAudioPlays (*session, 50);
     RecordProperty ("hostEmbedRepairs", session->getEmbedRepairs());
-    EXPECT_GT (session->audio().takeOutputPeak(), 0.05f) << "the plug-in kept playing";
+}
+
+// The stories below need the editor itself (the main editor, the preset browser
+// and its flows, the A/B menu, the size menu); they are enabled as those land.
+TEST_P (EditorEndToEnd, DISABLED_TurningTheDriveKnob)
+{
+    ASSERT_TRUE (open());
+    e2e::Stories::turnTheDriveKnob (*session);
+}
+
+TEST_P (EditorEndToEnd, DISABLED_SwitchingSlotsAAndB)
+{
+    ASSERT_TRUE (open());
+    e2e::Stories::switchSlotsAAndB (*session);
+}
+
+TEST_P (EditorEndToEnd, DISABLED_TypingAValueIntoAKnob)
+{
+    ASSERT_TRUE (open());
+    e2e::Stories::typeAValueIntoAKnob (*session);
+}
+
+TEST_P (EditorEndToEnd, DISABLED_LoadingAPresetFromTheBrowser)
+{
+    ASSERT_TRUE (open());
+    e2e::Stories::loadAPresetFromTheBrowser (*session);
+}
+
+TEST_P (EditorEndToEnd, DISABLED_SavingFindingAndDeletingAUserPreset)
+{
+    ASSERT_TRUE (open());
+    e2e::Stories::saveFindAndDeleteAUserPreset (*session, "E2E Hosted " + HostedPlugin::formatName (GetParam()));
+}
+
+TEST_P (EditorEndToEnd, DISABLED_CopyingASlotIntoAnotherInstance)
+{
+    auto second = load();
+    ASSERT_NE (second->get(), nullptr) << second->getError();
+    auto other = makeSession (*second, { 40 + EditorGeometry::width + 40, 40 });
+    ASSERT_TRUE (open());
+    ASSERT_TRUE (other->openEditor());
+    e2e::Stories::copyASlotIntoAnotherInstance (*session, *other);
+    other.reset();
+}
+
+TEST_P (EditorEndToEnd, DISABLED_ChoosingAnInterfaceSize)
+{
+    ASSERT_TRUE (open());
+    e2e::Stories::chooseAnInterfaceSize (*session, 150);
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, EditorEndToEnd, ::testing::Values (Format::vst3, Format::lv2), formatTestName);
