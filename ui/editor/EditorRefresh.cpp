@@ -332,6 +332,7 @@ BrashivoreAudioProcessorEditor::~BrashivoreAudioProcessorEditor()
     slotAButton.onPopupClick = nullptr;
     slotBButton.onPopupClick = nullptr;
     infoPanelToggle.onClick = nullptr;
+    developerPage.grReleaseSlider.onValueChange = nullptr; // reaches grMeter, which goes first
     clipModeSlider.onValueChange = nullptr;
 
     for (auto* b : { &prevPresetButton, &nextPresetButton, &presetDisplay, &slotAButton, &slotBButton, &advancedToggle,

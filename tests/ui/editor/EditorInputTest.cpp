@@ -550,3 +550,21 @@ TEST (EditorInput, EachDeveloperPageRendersInTheEditor)
     EXPECT_TRUE (e.developerPage.isVisible());
 }
 } // namespace
+
+namespace
+{
+TEST (EditorInput, AnUnwritableShortcutFileStillSwitchesEveryOpenEditor)
+{
+    ShortcutFileReset noFile;
+    const auto file = ShortcutFileReset::file();
+    ASSERT_TRUE (file.createDirectory()); // a folder where the file belongs
+    EditorRig first, second;
+
+    first.probe().clickButton (first.editor->shortcutsButton);
+    EXPECT_EQ (shortcutsFlags (first), 2);
+    EXPECT_EQ (shortcutsFlags (second), 2);
+    EXPECT_FALSE (second.editor->shortcutsButton.getToggleState());
+    EXPECT_TRUE (file.isDirectory());
+    file.deleteRecursively();
+}
+} // namespace
