@@ -86,10 +86,10 @@ BrashivoreAudioProcessorEditor::BrashivoreAudioProcessorEditor (BrashivoreAudioP
     // this one (the Standalone shares only the file).
     {
         const juce::String product (BrashivoreAudioProcessor::productName);
-        auto& flags = processor.getInterfaceFlags().shortcutsFlags;
-        tobUiShortcuts::readShortcutSettingInto (flags, tobUiShortcuts::ShortcutSetting (product));
+        auto& switchFlags = processor.getInterfaceFlags().shortcutsFlags;
+        tobUiShortcuts::readShortcutSettingInto (switchFlags, tobUiShortcuts::ShortcutSetting (product));
         juce::Component::SafePointer<BrashivoreAudioProcessorEditor> safeThis (this);
-        shortcutSubscription.subscribe (flags, product, (int) processor.wrapperType, [safeThis] {
+        shortcutSubscription.subscribe (switchFlags, product, (int) processor.wrapperType, [safeThis] {
             if (auto* e = safeThis.getComponent(); e != nullptr && ! e->isBeingDestroyed())
                 e->updateShortcutsToggle();
         });

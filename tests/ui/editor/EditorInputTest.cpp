@@ -480,7 +480,7 @@ TEST (EditorInput, TheInfoPanelOpensAndClosesByItsHitAreaAndOutsideClicks)
     EXPECT_EQ (browserLaunches, 0);
 }
 
-TEST (EditorInput, TheOpenInfoPanelLooksFinished)
+TEST (EditorInput, TheOpenInfoPanelIsDrawnOverTheEditor)
 {
     EditorRig rig;
     auto& e = *rig.editor;
