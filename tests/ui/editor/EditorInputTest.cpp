@@ -508,11 +508,7 @@ TEST (EditorInput, GOpensTheDeveloperPageAndAChangeIsHeardAtTheNextBlock)
         auto a = input, b = input;
         rig.harness.process (a);
         control.harness.process (b);
-        float diff = 0.0f;
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < a.getNumSamples(); ++i)
-                diff = juce::jmax (diff, std::abs (a.getSample (ch, i) - b.getSample (ch, i)));
-        return diff;
+        return testing_support::maxDifference (a, b);
     };
     for (int block = 0; block < 8; ++block)
         ASSERT_EQ (runBoth(), 0.0f) << block;
