@@ -2,6 +2,7 @@
 
 #include "engine/dsp/ClipEngineParams.h"
 #include "engine/dsp/ClipModes.h"
+#include "engine/dsp/FastTanh.h"
 
 #include <array>
 #include <cmath>
@@ -88,7 +89,47 @@ public:
     const Coefficients& updateCoefficients (int mode, float d, bool driveOn, float rate) noexcept;
     const Coefficients& coefficients() const noexcept { return cache; }
 
-    // Push and curve with the given coefficients: x normalised, env 0..1.
+    // A curve runs in two halves around its transcendental calls (tanh, or atan
+    // for "Tape"), so a caller can evaluate those for many samples at once:
+    // beginCurve pushes the input, advances the states that come before the
+    // calls and writes their arguments; finishCurve takes their results and
+    // advances the states that come after. Argument a of a sample sits at
+    // args[a * stride]. "Soft" calls twice in a row: its second argument comes
+    // from the first result (softSecondArgument).
+    template <int M>
+    static constexpr int transcendentalCount = M == tube || M == fet ? 4
+                                               : M == soft || M == diode || M == iron || M == crush ? 2
+                                               : M == hard ? 0
+                                                           : 1;
+    static constexpr int maxTranscendentals = 4;
+
+    // What finishCurve needs of beginCurve besides the call results.
+    struct CurveSample
+    {
+        float u = 0.0f;   // the pushed input
+        float aux = 0.0f; // "Tape", "Exciter": h; "Iron": memory; "Diode", "Crush": the branch's norm
+    };
+
+    template <int M>
+    void beginCurve (const Coefficients& c, int channel, const ClipEngineParams& p, float x, float env, float slew,
+                     float* args, int stride, CurveSample& sample) noexcept;
+    static float softSecondArgument (const Coefficients& c, float firstResult) noexcept
+    {
+        return (0.75f * c.intensity + 1.05f) * (firstResult / c.n);
+    }
+    template <int M>
+    float finishCurve (const Coefficients& c, int channel, const ClipEngineParams& p, float slew, const float* results,
+                       int stride, const CurveSample& sample) noexcept;
+
+    // The mode's transcendental function over count values in place: atan for
+    // "Tape", tanh for the others. tanh is FastTanh unless the exact C library
+    // function was asked for (setExactTanh, a reference for checking FastTanh).
+    template <int M>
+    void evaluateTranscendentals (float* values, int count) const noexcept;
+    void setExactTanh (bool exact) noexcept { exactTanh = exact; }
+    bool usesExactTanh() const noexcept { return exactTanh; }
+
+    // Push and curve with the given coefficients, one sample: x normalised, env 0..1.
     template <int M>
     float applyCurve (const Coefficients& c, int channel, const ClipEngineParams& p, float x, float env,
                       float slew) noexcept;
@@ -108,6 +149,12 @@ public:
     template <int M, typename Filters>
     float shapeWithCoefficients (const Coefficients& c, int channel, const ClipEngineParams& p, float x, float d,
                                  float envelope, float slew, float compensation, Filters& filters) noexcept;
+    // The path after the curve: v is the curve's output for the normalised
+    // input x (ignored while the drive is silent).
+    template <int M, typename Filters>
+    static float shapeAfterCurve (const Coefficients& c, int channel, float x, float d, float v, float compensation,
+                                  Filters& filters) noexcept;
+    static bool isSilent (const Coefficients& c) noexcept { return c.wet <= silentDrive && c.intensity <= silentDrive; }
 
     template <typename Filters>
     float shapeClipSample (int mode, int channel, const ClipEngineParams& p, float x, float d, float envelope,
@@ -129,8 +176,20 @@ private:
         s.dcOut = out;
         return out;
     }
-    // Bias-point curve of the envelope-following asymmetric modes ("Tube", "FET").
-    static float biasedKnee (float u, float b, float kPos, float kNeg) noexcept;
+    static float kneeNormOf (float tanhOfK) noexcept { return tanhOfK > minKnee ? tanhOfK : minKnee; }
+    // The pushed input: mismatch between the channels and the saturation push.
+    static float pushed (const Coefficients& c, int channel, const ClipEngineParams& p, float x) noexcept
+    {
+        float m = clampSym (p.mismatch, mismatchLimit);
+        if (channel == 1)
+            m = -m;
+        return clampSym ((1.0f + m) * (1.0f + p.push * c.intensity) * x, pushLimit);
+    }
+    // Bias-point curve of the envelope-following asymmetric modes ("Tube",
+    // "FET"): its four calls are tanh (k (u + b)), tanh (kPos' b), tanh (kPos')
+    // and tanh (k), k being the knee of the side u + b lies on.
+    static void biasedKneeArguments (float u, float b, float kPos, float kNeg, float* args, int stride) noexcept;
+    static float biasedKnee (const float* results, int stride) noexcept;
 
     void computeCoefficients (int mode, float d, bool driveOn, float rate) noexcept;
 
@@ -142,6 +201,7 @@ private:
     bool cacheDriveOn = false;
     float cacheDrive = 0.0f;
     float cacheRate = 0.0f;
+    bool exactTanh = false;
 };
 
 //==============================================================================
@@ -153,40 +213,41 @@ inline const ClipCurves::Coefficients& ClipCurves::updateCoefficients (int mode,
     return cache;
 }
 
-inline float ClipCurves::biasedKnee (float u, float b, float kPos, float kNeg) noexcept
+inline void ClipCurves::biasedKneeArguments (float u, float b, float kPos, float kNeg, float* args, int stride) noexcept
 {
     const float ub = u + b;
     const float kPosFloored = kPos > minKnee ? kPos : minKnee;
     float k = ub < 0.0f ? kNeg : kPos;
     k = k > minKnee ? k : minKnee;
-    const float normPos = kneeNorm (kPosFloored);
-    const float norm = (k == kPosFloored) ? normPos : kneeNorm (k);
-    return std::tanh (k * ub) / norm - std::tanh (kPosFloored * b) / normPos;
+    args[0] = k * ub;
+    args[stride] = kPosFloored * b;
+    args[2 * stride] = kPosFloored;
+    args[3 * stride] = k;
+}
+
+inline float ClipCurves::biasedKnee (const float* results, int stride) noexcept
+{
+    // Where k is kPos' the two norms are one value: tanh gives equal inputs equal results.
+    const float normPos = kneeNormOf (results[2 * stride]);
+    const float norm = kneeNormOf (results[3 * stride]);
+    return results[0] / norm - results[stride] / normPos;
 }
 
 template <int M>
-inline float ClipCurves::applyCurve (const Coefficients& c, int channel, const ClipEngineParams& p, float x, float env,
-                                     float slew) noexcept
+inline void ClipCurves::beginCurve (const Coefficients& c, int channel, const ClipEngineParams& p, float x, float env,
+                                    float slew, float* args, int stride, CurveSample& sample) noexcept
 {
     const float E = c.intensity;
     ModeState& s = states[(size_t) channel][(size_t) M];
-
-    float m = clampSym (p.mismatch, mismatchLimit);
-    if (channel == 1)
-        m = -m;
-    const float u = clampSym ((1.0f + m) * (1.0f + p.push * E) * x, pushLimit);
+    const float u = pushed (c, channel, p, x);
+    sample.u = u;
 
     const float staticOn = p.staticBiasOn ? 1.0f : 0.0f;
     const float dynEnv = p.dynBiasOn ? env : 0.0f;
 
-    if constexpr (M == hard)
+    if constexpr (M == soft || M == console)
     {
-        return hardClip (u);
-    }
-    else if constexpr (M == soft)
-    {
-        const float t = std::tanh (c.k * u) / c.n;
-        return 0.75f * t + 0.25f * std::tanh ((0.75f * E + 1.05f) * t);
+        args[0] = c.k * u;
     }
     else if constexpr (M == tube)
     {
@@ -194,8 +255,7 @@ inline float ClipCurves::applyCurve (const Coefficients& c, int channel, const C
         const float q = (0.25f * E + 0.12f) * dynEnv;
         const float kPos = 2.4f * E + 2.0f + q;
         const float kNeg = 3.6f * E + 2.8f + 1.35f * q;
-        const float v = clampSym (biasedKnee (u, b, kPos, kNeg), 1.0f);
-        return dcBlock (s, v, p.dcCoeff);
+        biasedKneeArguments (u, b, kPos, kNeg, args, stride);
     }
     else if constexpr (M == tape)
     {
@@ -207,23 +267,17 @@ inline float ClipCurves::applyCurve (const Coefficients& c, int channel, const C
             s.memoryState = c.aMem * s.memoryState + (1.0f - c.aMem) * w;
             w += (0.12f * E + 0.025f) * s.memoryState;
         }
-        float z = std::atan (c.k * w) / c.n;
-        if (p.slewOn)
-        {
-            z = (1.0f - c.aSlew) * z + c.aSlew * s.slewState;
-            s.slewState = z;
-        }
-        return clampSym (z - (0.12f * E + 0.05f) * h, 1.0f);
+        args[0] = c.k * w;
+        sample.aux = h;
     }
     else if constexpr (M == diode)
     {
         const float b = (0.035f * E + 0.018f) * staticOn + (0.045f * E + 0.015f) * dynEnv;
         const float ub = u + b;
-        float t = ub >= 0.0f ? std::tanh (c.kUp * ub) / c.nUp : std::tanh (c.kDown * ub) / c.nDown;
-        t -= std::tanh (c.kUp * b) / c.nUp;
-        const float mix = 0.22f * E + 0.18f;
-        const float v = clampSym (mix * hardClip (u) + (1.0f - mix) * t, 1.0f);
-        return dcBlock (s, v, p.dcCoeff);
+        const bool up = ub >= 0.0f;
+        args[0] = (up ? c.kUp : c.kDown) * ub;
+        args[stride] = c.kUp * b;
+        sample.aux = up ? c.nUp : c.nDown;
     }
     else if constexpr (M == fet)
     {
@@ -234,8 +288,7 @@ inline float ClipCurves::applyCurve (const Coefficients& c, int channel, const C
         const float q = (0.35f * E + 0.35f) * dynEnv;
         const float kPos = 4.0f * E + 5.0f * tr + 3.0f + q;
         const float kNeg = (0.25f * E + 1.0f) * kPos;
-        const float v = clampSym (biasedKnee (u, b, kPos, kNeg), 1.0f);
-        return dcBlock (s, v, p.dcCoeff);
+        biasedKneeArguments (u, b, kPos, kNeg, args, stride);
     }
     else if constexpr (M == iron)
     {
@@ -244,12 +297,83 @@ inline float ClipCurves::applyCurve (const Coefficients& c, int channel, const C
             s.memoryState = c.aMem * s.memoryState + (1.0f - c.aMem) * (0.25f * e2 + u);
         float k = 0.35f * e2 + 2.5f * E + 2.1f;
         k = k > minKnee ? k : minKnee;
-        const float t = std::tanh (k * (u + (0.18f * E + 0.08f) * s.memoryState)) / kneeNorm (k);
-        return clampSym (t + (1.0f - std::fabs (t)) * (0.1f * E + 0.025f) * s.memoryState, 1.0f);
+        args[0] = k * (u + (0.18f * E + 0.08f) * s.memoryState);
+        args[stride] = k;
+        sample.aux = s.memoryState;
+    }
+    else if constexpr (M == exciter)
+    {
+        s.lowState = c.aLow * s.lowState + (1.0f - c.aLow) * u;
+        const float h = u - s.lowState;
+        args[0] = c.k * (u + (0.65f * E + 0.45f * p.exciter + 0.15f) * h);
+        sample.aux = h;
+    }
+    else if constexpr (M == crush)
+    {
+        const float b = (0.12f * E + 0.09f) * staticOn + (0.055f * E + 0.02f) * dynEnv;
+        const float r = p.rectifier + 0.38f * E + (0.18f * E + 0.08f) * dynEnv;
+        float w = std::fabs (u) * r + u + b;
+        if (p.memoryOn)
+        {
+            s.memoryState = c.aMem * s.memoryState + (1.0f - c.aMem) * w;
+            w += (0.18f * E + 0.05f) * s.memoryState;
+        }
+        const bool up = w >= 0.0f;
+        args[0] = (up ? c.kUp : c.kDown) * w;
+        args[stride] = c.kUp * b;
+        sample.aux = up ? c.nUp : c.nDown;
+    }
+    // "Hard" calls nothing.
+}
+
+template <int M>
+inline float ClipCurves::finishCurve (const Coefficients& c, int channel, const ClipEngineParams& p, float slew,
+                                      const float* results, int stride, const CurveSample& sample) noexcept
+{
+    const float E = c.intensity;
+    ModeState& s = states[(size_t) channel][(size_t) M];
+    const float u = sample.u;
+
+    if constexpr (M == hard)
+    {
+        return hardClip (u);
+    }
+    else if constexpr (M == soft)
+    {
+        const float t = results[0] / c.n;
+        return 0.75f * t + 0.25f * results[stride];
+    }
+    else if constexpr (M == tube || M == fet)
+    {
+        const float v = clampSym (biasedKnee (results, stride), 1.0f);
+        return dcBlock (s, v, p.dcCoeff);
+    }
+    else if constexpr (M == tape)
+    {
+        float z = results[0] / c.n;
+        if (p.slewOn)
+        {
+            z = (1.0f - c.aSlew) * z + c.aSlew * s.slewState;
+            s.slewState = z;
+        }
+        return clampSym (z - (0.12f * E + 0.05f) * sample.aux, 1.0f);
+    }
+    else if constexpr (M == diode || M == crush)
+    {
+        float t = results[0] / sample.aux;
+        t -= results[stride] / c.nUp;
+        const float mix = M == diode ? 0.22f * E + 0.18f : 0.35f * E + 0.2f;
+        const float v = clampSym (mix * hardClip (u) + (1.0f - mix) * t, 1.0f);
+        return dcBlock (s, v, p.dcCoeff);
+    }
+    else if constexpr (M == iron)
+    {
+        const float t = results[0] / kneeNormOf (results[stride]);
+        return clampSym (t + (1.0f - std::fabs (t)) * (0.1f * E + 0.025f) * sample.aux, 1.0f);
     }
     else if constexpr (M == console)
     {
-        const float t = std::tanh (c.k * u) / c.n;
+        const float t = results[0] / c.n;
         float tr = 0.0f;
         if (p.transientOn)
             tr = clampUnit ((4.0f * E + 2.0f) * slew * p.transient);
@@ -262,30 +386,50 @@ inline float ClipCurves::applyCurve (const Coefficients& c, int channel, const C
         }
         return clampSym (y, 1.0f);
     }
-    else if constexpr (M == exciter)
+    else // exciter
     {
-        s.lowState = c.aLow * s.lowState + (1.0f - c.aLow) * u;
-        const float h = u - s.lowState;
-        const float ex = p.exciter;
-        const float t = std::tanh (c.k * (u + (0.65f * E + 0.45f * ex + 0.15f) * h)) / c.n;
-        return clampSym (t - (0.28f * E + 0.31f * ex + 0.08f) * h, 1.0f);
+        const float t = results[0] / c.n;
+        return clampSym (t - (0.28f * E + 0.31f * p.exciter + 0.08f) * sample.aux, 1.0f);
     }
-    else // crush
+}
+
+template <int M>
+inline void ClipCurves::evaluateTranscendentals (float* values, int count) const noexcept
+{
+    if constexpr (M == tape)
     {
-        const float b = (0.12f * E + 0.09f) * staticOn + (0.055f * E + 0.02f) * dynEnv;
-        const float r = p.rectifier + 0.38f * E + (0.18f * E + 0.08f) * dynEnv;
-        float w = std::fabs (u) * r + u + b;
-        if (p.memoryOn)
-        {
-            s.memoryState = c.aMem * s.memoryState + (1.0f - c.aMem) * w;
-            w += (0.18f * E + 0.05f) * s.memoryState;
-        }
-        float t = w >= 0.0f ? std::tanh (c.kUp * w) / c.nUp : std::tanh (c.kDown * w) / c.nDown;
-        t -= std::tanh (c.kUp * b) / c.nUp;
-        const float mix = 0.35f * E + 0.2f;
-        const float v = clampSym (mix * hardClip (u) + (1.0f - mix) * t, 1.0f);
-        return dcBlock (s, v, p.dcCoeff);
+        for (int i = 0; i < count; ++i)
+            values[i] = std::atan (values[i]);
     }
+    else if (exactTanh)
+    {
+        for (int i = 0; i < count; ++i)
+            values[i] = std::tanh (values[i]);
+    }
+    else
+    {
+        FastTanh::process (values, values, count);
+    }
+}
+
+template <int M>
+inline float ClipCurves::applyCurve (const Coefficients& c, int channel, const ClipEngineParams& p, float x, float env,
+                                     float slew) noexcept
+{
+    float values[maxTranscendentals] = {};
+    CurveSample sample;
+    beginCurve<M> (c, channel, p, x, env, slew, values, 1, sample);
+    if constexpr (M == soft)
+    {
+        evaluateTranscendentals<M> (values, 1);
+        values[1] = softSecondArgument (c, values[0]);
+        evaluateTranscendentals<M> (values + 1, 1);
+    }
+    else
+    {
+        evaluateTranscendentals<M> (values, transcendentalCount<M>);
+    }
+    return finishCurve<M> (c, channel, p, slew, values, 1, sample);
 }
 
 template <int M, typename Filters>
@@ -302,10 +446,17 @@ inline float ClipCurves::shapeWithCoefficients (const Coefficients& c, int chann
                                                 float d, float envelope, float slew, float compensation,
                                                 Filters& filters) noexcept
 {
-    if (c.wet <= silentDrive && c.intensity <= silentDrive)
+    const float v = isSilent (c) ? 0.0f : applyCurve<M> (c, channel, p, x, clampUnit (envelope), slew);
+    return shapeAfterCurve<M> (c, channel, x, d, v, compensation, filters);
+}
+
+template <int M, typename Filters>
+inline float ClipCurves::shapeAfterCurve (const Coefficients& c, int channel, float x, float d, float v,
+                                          float compensation, Filters& filters) noexcept
+{
+    if (isSilent (c))
         return clampSym (filters.processModeBiquads (x, channel), 1.0f);
 
-    const float v = applyCurve<M> (c, channel, p, x, clampUnit (envelope), slew);
     const float filtered = filters.processEmphasis (v, channel, M == tape && d > tapeLowPassDrive);
     const float w = (x + c.wet * (filtered - x)) * compensation;
     return clampSym (filters.processModeBiquads (w, channel), 1.0f);

@@ -280,10 +280,9 @@ void ClipperStage::runBlock (const BlockSetup& b) noexcept
     std::array<int, coefficientRun> runIndex;
     std::array<float, coefficientRun> runDrive, runCeiling;
 
-    // Per clip-rate sample of one piece: the input as the curve sees it, the
-    // level detector and the slew. A piece covers whole host samples unless
-    // one host sample alone holds more clip-rate samples than fit.
-    Scratch& s = scratch;
+    // Per clip-rate sample of one piece (the scratch): the input as the curve
+    // sees it, the level detector and the slew. A piece covers whole host
+    // samples unless one host sample alone holds more clip-rate samples than fit.
     const int hostPerPiece = std::max (1, std::min (coefficientRun, scratchLength / factor));
 
     for (int runStart = 0; runStart < b.hostLength; runStart += coefficientRun)
@@ -343,38 +342,167 @@ void ClipperStage::runBlock (const BlockSetup& b) noexcept
                     continue;
                 }
 
-                int i = j0 / factor;
-                int sub = j0 - i * factor;
-                for (int k = 0; k < m; ++k)
+                if constexpr (ClipCurves::transcendentalCount<Mode> > 0)
+                    shapeCurvePiece<Mode> (b, j0, m, runStart, runDrive.data(), runCeiling.data(), runCoeffs.data(),
+                                           runIndex.data());
+                else
+                    shapePiece<Mode> (b, j0, m, runStart, runDrive.data(), runCeiling.data(), runCoeffs.data(),
+                                      runIndex.data());
+            }
+        }
+    }
+}
+
+template <int Mode>
+void ClipperStage::shapePiece (const BlockSetup& b, int j0, int m, int runStart, const float* runDrive,
+                               const float* runCeiling, const ClipCurves::Coefficients* runCoeffs,
+                               const int* runIndex) noexcept
+{
+    constexpr bool curveReadsSlew = Mode == ClipCurves::fet || Mode == ClipCurves::console;
+    const Scratch& s = scratch;
+    const ClipEngineParams& p = params;
+    const bool stereo = b.right != nullptr;
+    const int factor = b.factor;
+    int i = j0 / factor;
+    int sub = j0 - i * factor;
+    for (int k = 0; k < m; ++k)
+    {
+        const int local = i - runStart;
+        const float c = runCeiling[local];
+        const float d = runDrive[local];
+        const ClipCurves::Coefficients& coeffs = runCoeffs[runIndex[local]];
+        if (sub == 0 && i > 0 && i % emphasisInterval == 0)
+            designModeEmphasis (Mode, ClipCurves::emphasisAmount (d), b.rate);
+        const float comp = b.compensation[i];
+        const int j = j0 + k;
+
+        const float slewL = curveReadsSlew ? s.slew[0][k] : 0.0f;
+        b.left[j] = shapeSample<Mode> (0, coeffs, s.input[0][k], c, d, s.envelope[0][k], slewL, comp, p,
+                                       b.postLowCutOn);
+        if (stereo)
+        {
+            const float slewR = curveReadsSlew ? s.slew[1][k] : 0.0f;
+            b.right[j] = shapeSample<Mode> (1, coeffs, s.input[1][k], c, d, s.envelope[1][k], slewR, comp, p,
+                                            b.postLowCutOn);
+        }
+
+        if (crossfading && --crossfadeRemaining <= 0)
+            finishCrossfade();
+        if (++sub == factor)
+        {
+            sub = 0;
+            ++i;
+        }
+    }
+}
+
+template <int Mode>
+void ClipperStage::shapeCurvePiece (const BlockSetup& b, int j0, int m, int runStart, const float* runDrive,
+                                    const float* runCeiling, const ClipCurves::Coefficients* runCoeffs,
+                                    const int* runIndex) noexcept
+{
+    // The curve's transcendental calls of the whole piece are evaluated
+    // together between the two halves of the curve; everything else happens
+    // sample by sample in the same order as one sample at a time would.
+    constexpr bool curveReadsSlew = Mode == ClipCurves::fet || Mode == ClipCurves::console;
+    constexpr int numCalls = ClipCurves::transcendentalCount<Mode>;
+    Scratch& s = scratch;
+    const ClipEngineParams& p = params;
+    const bool stereo = b.right != nullptr;
+    const int numUsed = stereo ? 2 : 1;
+    const int factor = b.factor;
+    const int i0 = j0 / factor;
+    const int sub0 = j0 - i0 * factor;
+
+    // First half: normalised input, pushed input, states before the calls, arguments.
+    for (int ch = 0; ch < numUsed; ++ch)
+    {
+        int i = i0, sub = sub0;
+        for (int k = 0; k < m; ++k)
+        {
+            const int local = i - runStart;
+            const ClipCurves::Coefficients& coeffs = runCoeffs[runIndex[local]];
+            const float xn = ClipCurves::clampSym (s.input[ch][k] / runCeiling[local], maxNormalisedInput);
+            s.normalised[ch][k] = xn;
+            float* args = s.curveArgs[ch] + k;
+            if (ClipCurves::isSilent (coeffs))
+            {
+                for (int a = 0; a < numCalls; ++a)
+                    args[a * m] = 0.0f;
+            }
+            else
+            {
+                const float slew = curveReadsSlew ? s.slew[ch][k] : 0.0f;
+                curves.beginCurve<Mode> (coeffs, ch, p, xn, ClipCurves::clampUnit (s.envelope[ch][k]), slew, args, m,
+                                         s.curveSamples[ch][k]);
+            }
+            if (++sub == factor)
+            {
+                sub = 0;
+                ++i;
+            }
+        }
+    }
+
+    // The calls, every channel's at once (the channels' arguments lie back to back).
+    if constexpr (Mode == ClipCurves::soft)
+    {
+        for (int ch = 0; ch < numUsed; ++ch)
+            curves.evaluateTranscendentals<Mode> (s.curveArgs[ch], m);
+        for (int ch = 0; ch < numUsed; ++ch)
+        {
+            int i = i0, sub = sub0;
+            for (int k = 0; k < m; ++k)
+            {
+                const ClipCurves::Coefficients& coeffs = runCoeffs[runIndex[i - runStart]];
+                s.curveArgs[ch][m + k] = ClipCurves::softSecondArgument (coeffs, s.curveArgs[ch][k]);
+                if (++sub == factor)
                 {
-                    const int local = i - runStart;
-                    const float c = runCeiling[(size_t) local];
-                    const float d = runDrive[(size_t) local];
-                    const ClipCurves::Coefficients& coeffs = runCoeffs[(size_t) runIndex[(size_t) local]];
-                    if (sub == 0 && i > 0 && i % emphasisInterval == 0)
-                        designModeEmphasis (Mode, ClipCurves::emphasisAmount (d), b.rate);
-                    const float comp = b.compensation[i];
-                    const int j = j0 + k;
-
-                    const float slewL = curveReadsSlew ? s.slew[0][k] : 0.0f;
-                    b.left[j] = shapeSample<Mode> (0, coeffs, s.input[0][k], c, d, s.envelope[0][k], slewL, comp,
-                                                   p, b.postLowCutOn);
-                    if (stereo)
-                    {
-                        const float slewR = curveReadsSlew ? s.slew[1][k] : 0.0f;
-                        b.right[j] = shapeSample<Mode> (1, coeffs, s.input[1][k], c, d, s.envelope[1][k], slewR, comp,
-                                                        p, b.postLowCutOn);
-                    }
-
-                    if (crossfading && --crossfadeRemaining <= 0)
-                        finishCrossfade();
-                    if (++sub == factor)
-                    {
-                        sub = 0;
-                        ++i;
-                    }
+                    sub = 0;
+                    ++i;
                 }
             }
+            curves.evaluateTranscendentals<Mode> (s.curveArgs[ch] + m, m);
+        }
+    }
+    else
+    {
+        for (int ch = 0; ch < numUsed; ++ch)
+            curves.evaluateTranscendentals<Mode> (s.curveArgs[ch], numCalls * m);
+    }
+
+    // Second half, then the filters around the curve, the gain reduction and the ceiling.
+    int i = i0, sub = sub0;
+    for (int k = 0; k < m; ++k)
+    {
+        const int local = i - runStart;
+        const float c = runCeiling[local];
+        const float d = runDrive[local];
+        const ClipCurves::Coefficients& coeffs = runCoeffs[runIndex[local]];
+        if (sub == 0 && i > 0 && i % emphasisInterval == 0)
+            designModeEmphasis (Mode, ClipCurves::emphasisAmount (d), b.rate);
+        const float comp = b.compensation[i];
+        const int j = j0 + k;
+
+        for (int ch = 0; ch < numUsed; ++ch)
+        {
+            const float xn = s.normalised[ch][k];
+            float v = 0.0f;
+            if (! ClipCurves::isSilent (coeffs))
+            {
+                const float slew = curveReadsSlew ? s.slew[ch][k] : 0.0f;
+                v = curves.finishCurve<Mode> (coeffs, ch, p, slew, s.curveArgs[ch] + k, m, s.curveSamples[ch][k]);
+            }
+            const float shaped = ClipCurves::shapeAfterCurve<Mode> (coeffs, ch, xn, d, v, comp, *this);
+            (ch == 0 ? b.left : b.right)[j] = finishSample (ch, xn, shaped, c, b.postLowCutOn);
+        }
+
+        if (crossfading && --crossfadeRemaining <= 0)
+            finishCrossfade();
+        if (++sub == factor)
+        {
+            sub = 0;
+            ++i;
         }
     }
 }
@@ -591,9 +719,14 @@ float ClipperStage::shapeSample (int channel, const ClipCurves::Coefficients& co
                                  float envelope, float slew, float comp, const ClipEngineParams& p,
                                  bool postLowCutOn) noexcept
 {
-    Channel& ch = chans[(size_t) channel];
     const float xn = ClipCurves::clampSym (x / c, maxNormalisedInput);
     const float shaped = curves.shapeWithCoefficients<Mode> (coeffs, channel, p, xn, d, envelope, slew, comp, *this);
+    return finishSample (channel, xn, shaped, c, postLowCutOn);
+}
+
+float ClipperStage::finishSample (int channel, float xn, float shaped, float c, bool postLowCutOn) noexcept
+{
+    Channel& ch = chans[(size_t) channel];
     const float y = ClipCurves::clampSym (shaped, 1.0f);
     const float level = std::fabs (xn);
     if (level > 1.0f)

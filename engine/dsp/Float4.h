@@ -88,6 +88,13 @@ struct Float4
         return load (lanes);
     }
     static Float4 broadcast (float x) noexcept { return set (x, x, x, x); }
+    // Every lane the float with these bits.
+    static Float4 broadcastBits (uint32_t bits) noexcept
+    {
+        float x;
+        std::memcpy (&x, &bits, sizeof (x));
+        return broadcast (x);
+    }
     void store (float* p) const noexcept { std::memcpy (p, &v, sizeof (v)); }
     float lane (int i) const noexcept
     {
@@ -104,6 +111,7 @@ struct Float4
     friend Mask operator< (Float4 a, Float4 b) noexcept { return { a.v < b.v }; }
     friend Mask operator> (Float4 a, Float4 b) noexcept { return { a.v > b.v }; }
     friend Mask operator!= (Float4 a, Float4 b) noexcept { return { a.v != b.v }; }
+    friend Mask operator== (Float4 a, Float4 b) noexcept { return { a.v == b.v }; }
     friend Mask operator<= (Float4 a, Float4 b) noexcept { return { a.v <= b.v }; }
     friend Mask operator>= (Float4 a, Float4 b) noexcept { return { a.v >= b.v }; }
     // mask ? a : b, lane by lane.
@@ -150,6 +158,7 @@ struct Float4
     friend Mask operator< (Float4 a, Float4 b) noexcept { return compare (a, b, [] (float x, float y) { return x < y; }); }
     friend Mask operator> (Float4 a, Float4 b) noexcept { return compare (a, b, [] (float x, float y) { return x > y; }); }
     friend Mask operator!= (Float4 a, Float4 b) noexcept { return compare (a, b, [] (float x, float y) { return x != y; }); }
+    friend Mask operator== (Float4 a, Float4 b) noexcept { return compare (a, b, [] (float x, float y) { return x == y; }); }
     friend Mask operator<= (Float4 a, Float4 b) noexcept { return compare (a, b, [] (float x, float y) { return x <= y; }); }
     friend Mask operator>= (Float4 a, Float4 b) noexcept { return compare (a, b, [] (float x, float y) { return x >= y; }); }
     friend Float4 select (Mask mask, Float4 a, Float4 b) noexcept
@@ -180,4 +189,52 @@ struct Float4
     }
 
     Float4& operator+= (Float4 b) noexcept { return *this = *this + b; }
+
+    // The magnitude (sign bit clear) with the sign bit of `sign`, lane by lane,
+    // as std::copysign (magnitude, sign) for a magnitude without a sign.
+    friend Float4 withSignOf (Float4 magnitude, Float4 sign) noexcept
+    {
+        uint32_t m[4], s[4];
+        std::memcpy (m, &magnitude.v, sizeof (m));
+        std::memcpy (s, &sign.v, sizeof (s));
+        for (int i = 0; i < 4; ++i)
+            m[i] |= s[i] & 0x80000000u;
+        Float4 r;
+        std::memcpy (&r.v, m, sizeof (m));
+        return r;
+    }
+
+    // 2^n for lanes holding whole numbers n in -126..127 (others give
+    // meaningless but finite-or-NaN lanes). Exact: the exponent field is built
+    // from n's bits after n + 1.5 * 2^23 placed it in the low mantissa bits.
+    friend Float4 pow2 (Float4 n) noexcept
+    {
+        const Float4 shifted = n + broadcast (roundingShift);
+        uint32_t bits[4];
+        std::memcpy (bits, &shifted.v, sizeof (bits));
+        for (int i = 0; i < 4; ++i)
+            bits[i] = (bits[i] - roundingShiftBits + 127u) << 23;
+        Float4 r;
+        std::memcpy (&r.v, bits, sizeof (bits));
+        return r;
+    }
+
+    // Adding and then subtracting this rounds a float of magnitude below 2^22
+    // to the nearest whole number (ties to even) in the default rounding mode.
+    static constexpr float roundingShift = 12582912.0f; // 1.5 * 2^23
+    static constexpr uint32_t roundingShiftBits = 0x4b400000u;
+    friend Float4 roundToWhole (Float4 x) noexcept { return (x + broadcast (roundingShift)) - broadcast (roundingShift); }
+    // x rounded towards zero to a whole number, as a cast to int and back
+    // would (lanes within the int range).
+    friend Float4 truncated (Float4 x) noexcept
+    {
+#if defined(__GNUC__)
+        return { __builtin_convertvector (__builtin_convertvector (x.v, Bits), Native) };
+#else
+        Float4 r;
+        for (int i = 0; i < 4; ++i)
+            r.v.lane[i] = (float) (int32_t) x.v.lane[i];
+        return r;
+#endif
+    }
 };
