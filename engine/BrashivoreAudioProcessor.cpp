@@ -1,6 +1,9 @@
 #include "engine/BrashivoreAudioProcessor.h"
 #include "engine/ParameterLayout.h"
 #include "state/PresetManager.h"
+#include "ui/editor/BrashivoreAudioProcessorEditor.h"
+#include "ui/kit/EmbeddedTypefaces.h"
+#include "ui/rescale/Editor.h"
 
 namespace
 {
@@ -23,6 +26,7 @@ BrashivoreAudioProcessor::BrashivoreAudioProcessor()
     meters.rest();
     dev.setModeDefaults();
 
+    hostChoices.start (apvts);
     for (auto* id : ParamIds::tracked)
         apvts.addParameterListener (id, this);
 
@@ -79,14 +83,10 @@ bool BrashivoreAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout
 juce::AudioProcessorEditor* BrashivoreAudioProcessor::createEditor()
 {
     applyDefaultPresetIfNeeded();
-    // The custom editor arrives with the UI; until then the host gets JUCE's generic one.
-    return new juce::GenericAudioProcessorEditor (*this);
-}
-
-void BrashivoreAudioProcessor::DefaultPresetTimer::timerCallback()
-{
-    stopTimer();
-    owner.applyDefaultPresetIfNeeded();
+    // The host receives the fixed-layout editor inside the scaling wrapper,
+    // which opens it at the interface size stored for the user.
+    auto editor = std::make_unique<BrashivoreAudioProcessorEditor> (*this);
+    return new tobRescale::Editor (*this, std::move (editor), productName, makeMontserratFont (18.0f));
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

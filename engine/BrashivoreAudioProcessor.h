@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "engine/HostChoiceWatch.h"
 #include "engine/LatencyRecord.h"
 #include "engine/MessageThreadPoller.h"
 #include "engine/MeterBlock.h"
@@ -175,6 +176,7 @@ private:
     void updateSafeLimiterMode (int mode) noexcept;
 
     // Block driver (audio thread).
+    void noteAudioStarted() noexcept;
     void checkHostTransport() noexcept;
     void processSubBlock (juce::AudioBuffer<float>& buffer) noexcept;
     void processNativeRate (juce::AudioBuffer<float>& buffer) noexcept;
@@ -260,9 +262,18 @@ private:
 
     std::unique_ptr<PresetManager> presetManager;
 
-    // Both read and written under the state lock.
+    // Read and written under the state lock.
     bool hostStateRestored = false;
-    bool defaultPresetChecked = false;
+    // The default preset was dealt with: applied, or cancelled by a host restore
+    // or by a parameter value the host chose before it (any thread).
+    std::atomic<bool> defaultPresetChecked { false };
+    HostChoiceWatch hostChoices;
+    // Set while the poller puts "Oversampling" back in line: a change of the processor's own.
+    std::atomic<bool> resyncingOversampling { false };
+    // The default-preset timer waits for the first block after a preparation
+    // (the host has then delivered what it chose before it), at most a grace time.
+    std::atomic<bool> audioSincePreparation { false };
+    std::atomic<uint32_t> preparedAtMs { 0 };
 
     Tobrek::rt::MessageThreadPoller poller;
     LatencyRecord latencyRecord;

@@ -115,8 +115,15 @@ void BrashivoreAudioProcessor::recordBypassHistory (const juce::AudioBuffer<floa
     bypassRingHasSound = true;
 }
 
+void BrashivoreAudioProcessor::noteAudioStarted() noexcept
+{
+    if (! audioSincePreparation.load (std::memory_order_relaxed))
+        audioSincePreparation.store (true, std::memory_order_relaxed);
+}
+
 void BrashivoreAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    noteAudioStarted();
     recordBypassHistory (buffer);
     const juce::ScopedNoDenormals noDenormals;
 
@@ -477,6 +484,7 @@ void BrashivoreAudioProcessor::meterFadedBlock (const juce::AudioBuffer<float>& 
 
 void BrashivoreAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    noteAudioStarted();
     const int length = bypassRing.getNumSamples();
     const int numSamples = buffer.getNumSamples();
     if (length <= 0)

@@ -6,6 +6,13 @@
 #include "state/HostStateTree.h"
 #include "state/PresetManager.h"
 
+namespace
+{
+// How long the default preset waits for the first audio block after a
+// preparation before it is applied anyway (a host that prepares but does not play).
+constexpr uint32_t defaultPresetGraceMs = 100;
+} // namespace
+
 void BrashivoreAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     try
@@ -44,13 +51,24 @@ void BrashivoreAudioProcessor::applyDefaultPresetIfNeeded()
 {
     const juce::ScopedLock sl (slots.getStateLock());
 
-    if (defaultPresetChecked)
+    if (defaultPresetChecked.exchange (true))
         return;
-
-    defaultPresetChecked = true;
 
     if (hostStateRestored || presetManager == nullptr)
         return;
 
     DefaultPreset::apply (slots, *presetManager);
+}
+
+void BrashivoreAudioProcessor::DefaultPresetTimer::timerCallback()
+{
+    // A host hands over the values it chose before or just after preparing with
+    // its first block (or on its message thread); until then they are unknown,
+    // and the default preset must not land before them.
+    const auto waited = juce::Time::getMillisecondCounter() - owner.preparedAtMs.load();
+    if (! owner.audioSincePreparation.load() && waited < defaultPresetGraceMs)
+        return;
+
+    stopTimer();
+    owner.applyDefaultPresetIfNeeded();
 }

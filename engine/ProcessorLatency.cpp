@@ -88,9 +88,11 @@ void BrashivoreAudioProcessor::publishLatencyAndSync()
         {
             const int n = choice->choices.size();
             const float value = n < 2 ? 0.0f : (float) index / (float) (n - 1);
+            resyncingOversampling.store (true);
             choice->beginChangeGesture();
             choice->setValueNotifyingHost (value);
             choice->endChangeGesture();
+            resyncingOversampling.store (false);
         }
     }
 

@@ -49,8 +49,12 @@ void BrashivoreAudioProcessor::prepareToPlay (double sampleRate, int maximumExpe
     const juce::ScopedLock sl (slots.getStateLock());
     auto& c = chain;
 
-    if (! defaultPresetChecked)
+    if (! defaultPresetChecked.load())
+    {
+        audioSincePreparation.store (false);
+        preparedAtMs.store (juce::Time::getMillisecondCounter());
         defaultPresetTimer.startTimer (1);
+    }
 
     prepared.store (false);
     activeGeneration.store (prepareGeneration.fetch_add (1) + 1);

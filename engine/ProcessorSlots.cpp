@@ -15,9 +15,22 @@ void BrashivoreAudioProcessor::SlotStoreOwner::liveParametersReplaced() noexcept
     processor.oversamplingResetRequested.store (true);
 }
 
-void BrashivoreAudioProcessor::parameterChanged (const juce::String& parameterID, float)
+void BrashivoreAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
     slots.parameterChanged (parameterID);
+
+    // Until the default preset has been dealt with, a value moved from outside
+    // (the host, a generic editor, an LV2 port) is the host's choice, like a
+    // restored state: the preset must not replace it. The processor's own
+    // changes run inside a listener window or the oversampling re-sync; the
+    // preset never touches "Bypass", so that one does not count.
+    if (! defaultPresetChecked.load (std::memory_order_acquire))
+    {
+        const int index = slots.indexOfTrackedParameter (parameterID);
+        const bool own = slots.isListenerWindowOpen() || resyncingOversampling.load();
+        if (hostChoices.moved (index, newValue) && ! own && index != ParamIds::idxBypass)
+            defaultPresetChecked.store (true, std::memory_order_release);
+    }
 }
 
 //==============================================================================

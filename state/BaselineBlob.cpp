@@ -260,3 +260,24 @@ juce::MemoryBlock writeBaselineBlob (juce::AudioProcessorValueTreeState& paramet
             values[(size_t) i] = p->getValue();
     return BaselineBlob::write (values);
 }
+
+juce::MemoryBlock writeBaselineBlob (juce::AudioProcessorValueTreeState& parameterTree, const juce::ValueTree& tree)
+{
+    BaselineBlob::Values values {};
+    for (int i = 0; i < ParamIds::numTracked; ++i)
+    {
+        const juce::String id (ParamIds::tracked[(size_t) i]);
+        auto* p = parameterTree.getParameter (id);
+        if (p == nullptr)
+            continue;
+
+        float normalised = p->getDefaultValue();
+        const auto child = tree.getChildWithProperty ("id", id);
+        if (child.isValid() && child.hasProperty ("value"))
+            normalised = p->convertTo0to1 ((float) (double) child["value"]);
+
+        // The round trip through the parameter, as a live value would make it.
+        values[(size_t) i] = p->convertTo0to1 (p->convertFrom0to1 (juce::jlimit (0.0f, 1.0f, normalised)));
+    }
+    return BaselineBlob::write (values);
+}

@@ -45,3 +45,8 @@ void extractParamValuesFromApvtsXml (const juce::XmlElement& xml, std::map<juce:
 
 // Each parameter's current normalised value (0 when the tree lacks it).
 juce::MemoryBlock writeBaselineBlob (juce::AudioProcessorValueTreeState& parameterTree);
+
+// The values a parameter tree (a checked preset or snapshot, not live) would
+// give the parameters, normalised as the live parameters would hold them;
+// a parameter the tree lacks counts with its default.
+juce::MemoryBlock writeBaselineBlob (juce::AudioProcessorValueTreeState& parameterTree, const juce::ValueTree& values);

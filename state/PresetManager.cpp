@@ -235,13 +235,24 @@ juce::StringArray PresetManager::listPresetKeys() const
 //==============================================================================
 bool PresetManager::loadPreset (const juce::File& file)
 {
-    if (file == juce::File() || ! file.existsAsFile())
+    const auto tree = readPresetTree (file);
+
+    if (! tree.isValid())
         return false;
+
+    apvts.replaceState (tree);
+    return true;
+}
+
+juce::ValueTree PresetManager::readPresetTree (const juce::File& file) const
+{
+    if (file == juce::File() || ! file.existsAsFile())
+        return {};
 
     const auto xml = parseBoundedXmlFile (file);
 
     if (xml == nullptr || ! checkParamXml (*xml, apvts, legacyParamIds()))
-        return false;
+        return {};
 
     // The legacy "Clipper" switch maps onto the safe limiter (on at 0.5 and above).
     bool clipperSeen = false, clipperOn = false;
@@ -259,7 +270,7 @@ bool PresetManager::loadPreset (const juce::File& file)
     auto tree = SafeStateInput::treeFromXml (*xml);
 
     if (! tree.isValid())
-        return false;
+        return {};
 
     tree.removeProperty ("isStateA", nullptr);
 
@@ -267,12 +278,11 @@ bool PresetManager::loadPreset (const juce::File& file)
         setParamInTree (tree, "SafeLimiterMode", clipperOn ? 1.0 : 0.0);
 
     if (! validateParamTree (tree, apvts, {}))
-        return false;
+        return {};
 
     // Loading a preset never changes "Bypass".
     if (auto* bypass = apvts.getParameter ("Bypass"))
         setParamInTree (tree, "Bypass", (double) bypass->convertFrom0to1 (bypass->getValue()));
 
-    apvts.replaceState (tree);
-    return true;
+    return tree;
 }

@@ -35,6 +35,11 @@ public:
     // False (nothing changed) when the file is missing or fails the checks.
     bool loadPreset (const juce::File& file);
 
+    // The parameter tree loadPreset would apply ("Bypass" set to the live
+    // value), read and checked without touching the live parameters; an
+    // invalid tree when the file is missing or fails the checks.
+    juce::ValueTree readPresetTree (const juce::File& file) const;
+
     // A normalised key that resolvePresetFile accepts: no "..", colon, leading
     // "/", control characters, and no segment that is empty or starts with
     // "." or "~".

@@ -3,6 +3,7 @@
 #include "state/BaselineBlob.h"
 #include "state/PresetManager.h"
 #include "state/SlotStore.h"
+#include "state/SlotTreeHelpers.h"
 
 namespace SlotPresetActions
 {
@@ -13,15 +14,10 @@ bool loadIntoActiveSlot (SlotStore& slots, PresetManager& presets, const juce::S
     if (trimmed.isEmpty())
         trimmed = PresetManager::defaultPresetKey;
 
-    auto& parameters = slots.getParameterTree();
-    auto* bypass = parameters.getParameter (ParamIds::bypass);
-    const float bypassBefore = bypass != nullptr && bypass->getValue() > 0.5f ? 1.0f : 0.0f;
-
+    // The manager keeps the live "Bypass"; the host hears of nothing else here
+    // but the loaded values themselves.
     if (! presets.loadPreset (presets.resolvePresetFile (trimmed)))
         return false;
-
-    if (bypass != nullptr && bypass->getValue() != bypassBefore)
-        bypass->setValueNotifyingHost (bypassBefore);
 
     const int slot = slots.getActiveSlot();
     slots.setPresetKey (slot, trimmed);
@@ -31,24 +27,27 @@ bool loadIntoActiveSlot (SlotStore& slots, PresetManager& presets, const juce::S
 
 bool resetSlotToDefault (SlotStore& slots, PresetManager& presets, int slot)
 {
-    const juce::ScopedLock sl (slots.getStateLock());
     const juce::String defaultKey (PresetManager::defaultPresetKey);
     const auto file = presets.resolvePresetFile (defaultKey);
     if (file == juce::File() || ! file.exists() || file.isDirectory())
         return false;
 
-    // The default values are produced in the live tree and put back at once.
-    auto& parameters = slots.getParameterTree();
-    juce::MemoryBlock state, baseline;
-    {
-        const auto saved = parameters.copyState();
-        const auto window = slots.openListenerWindow (SlotStore::slotSwitchWindowMs);
-        presets.loadPreset (file);
-        slots.captureStateInto (state);
-        baseline = writeBaselineBlob (parameters);
-        parameters.replaceState (saved);
-    }
+    // Read into a tree of its own: the live parameters (and the host) see
+    // nothing of it unless the slot is the active one. A default preset that
+    // does not load leaves the slot as it was.
+    auto tree = presets.readPresetTree (file);
+    if (! tree.isValid())
+        return false;
 
+    auto& parameters = slots.getParameterTree();
+    auto baseline = writeBaselineBlob (parameters, tree);
+    stripSlotExclusions (tree);
+
+    juce::MemoryBlock state;
+    if (auto xml = tree.createXml())
+        juce::AudioProcessor::copyXmlToBinary (*xml, state);
+
+    const juce::ScopedLock sl (slots.getStateLock());
     if (! slots.isValidStateBlob (state.getData(), state.getSize()) || ! slots.restoreSlotFromBlob (slot, state))
         return false;
 

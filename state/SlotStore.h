@@ -99,6 +99,8 @@ public:
     uint32_t getStateChangeCounter() const noexcept { return stateChangeCounter.load(); }
     // The deadline of the open listener window, 0 when none is open.
     uint32_t getListenerWindowDeadline() const noexcept { return suppressListenerUntilMs.load(); }
+    // A window is open now: parameter changes are the store's own.
+    bool isListenerWindowOpen() const noexcept;
 
     // Preset key of a slot, read under the state lock and then the info lock.
     juce::String getPresetKey (int slot);
@@ -162,7 +164,6 @@ private:
 
     Slot& slotAt (int slot) noexcept { return slots[(size_t) slotIndex (slot)]; }
     void syncDirtyFlagFromMask (int slot) noexcept;
-    bool isListenerWindowOpen() const noexcept;
 
     juce::AudioProcessorValueTreeState& apvts;
     Owner& owner;

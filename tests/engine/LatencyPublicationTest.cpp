@@ -12,6 +12,9 @@ struct LatencyFixture : ::testing::Test
     void SetUp() override
     {
         h.prepare (48000.0, 512);
+        juce::AudioBuffer<float> silence (2, 512);
+        silence.clear();
+        h.process (silence); // audio has run: the default preset lands at the next tick
         ProcessorHarness::pumpMessages (40);
         h.latency.latencyChanges = 0;
     }

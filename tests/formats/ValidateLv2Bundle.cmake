@@ -5,7 +5,16 @@ if(NOT SORD_VALIDATE)
     message(FATAL_ERROR "sord_validate was not found when the build was configured (Debian: apt-get install sordi).")
 endif()
 
-file(GLOB _spec "${LV2_SPEC_DIR}/*.lv2/*.ttl")
+# Only the specification's own bundles: other plug-ins installed beside them
+# have errors of their own that are not ours to report.
+set(_spec_bundles atom buf-size core data-access dynmanifest event instance-access log midi morph
+    options parameters patch port-groups port-props presets resize-port schemas state time ui units
+    uri-map urid worker)
+set(_spec "")
+foreach(_b IN LISTS _spec_bundles)
+    file(GLOB _files "${LV2_SPEC_DIR}/${_b}.lv2/*.ttl")
+    list(APPEND _spec ${_files})
+endforeach()
 if(NOT _spec)
     message(FATAL_ERROR "No LV2 specification files in ${LV2_SPEC_DIR} (Debian: apt-get install lv2-dev).")
 endif()

@@ -52,17 +52,6 @@ protected:
         ASSERT_NE (plugin->get(), nullptr) << plugin->getError();
         oversampling = plugin->findParameter ("Oversampling");
         ASSERT_NE (oversampling, nullptr);
-
-        // A fresh instance applies its default preset from a timer armed by the
-        // first preparation; let that happen before a test sets any parameter,
-        // or the preset would overwrite the test's setting.
-        host().prepareToPlay (defaultRate, defaultBlock);
-        for (int i = 0; i < 25; ++i)
-        {
-            processSilence (host(), defaultBlock);
-            pumpMessages (10);
-        }
-        host().releaseResources(); // inactive again: bus layouts may change
     }
 
     void TearDown() override

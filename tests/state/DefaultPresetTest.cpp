@@ -3,6 +3,8 @@
 
 #include "PresetTestSupport.h"
 
+#include <thread>
+
 using namespace PresetTestSupport;
 
 namespace
@@ -39,8 +41,7 @@ protected:
 
 TEST_F (DefaultPreset, LandsInBothSlotsOnceFromTheEditorRequestOrTheTimer)
 {
-    setLiveValue (*processor, "Drive", 40.0f);
-    setLiveValue (*processor, "Bypass", 1.0f);
+    setLiveValue (*processor, "Bypass", 1.0f); // the preset never touches it, so it does not cancel it
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditor());
     expectBothSlotsHold ("Factory/Default");
@@ -56,11 +57,32 @@ TEST_F (DefaultPreset, LandsInBothSlotsOnceFromTheEditorRequestOrTheTimer)
     processor->releaseResources();
 }
 
-TEST_F (DefaultPreset, TimerArmedByPrepareAppliesIt)
+// The timer that prepareToPlay arms waits for the first block, which brings
+// whatever the host chose before it, then applies the preset.
+TEST_F (DefaultPreset, TimerArmedByPrepareAppliesItOnceAudioRan)
+{
+    auto timer = [this]() -> juce::Timer& { return ProcessorTestProbe (*processor).defaultPresetTimer(); };
+    processor->prepareToPlay (44100.0, 512);
+    EXPECT_TRUE (timer().isTimerRunning());
+    timer().timerCallback();
+    EXPECT_TRUE (timer().isTimerRunning()) << "no audio yet: still waiting";
+    EXPECT_TRUE (processor->getSlotPresetKey (0).isEmpty());
+
+    juce::AudioBuffer<float> block (2, 512);
+    block.clear();
+    juce::MidiBuffer midi;
+    processor->processBlock (block, midi);
+    timer().timerCallback();
+    EXPECT_FALSE (timer().isTimerRunning());
+    expectBothSlotsHold ("Factory/Default");
+    processor->releaseResources();
+}
+
+// A host that prepares and never plays still gets it, after a short grace.
+TEST_F (DefaultPreset, TimerAppliesItWithoutAudioAfterAGrace)
 {
     processor->prepareToPlay (44100.0, 512);
-    EXPECT_TRUE (ProcessorTestProbe (*processor).defaultPresetTimer().isTimerRunning());
-    ProcessorTestProbe (*processor).defaultPresetTimer().timerCallback();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (250);
     EXPECT_FALSE (ProcessorTestProbe (*processor).defaultPresetTimer().isTimerRunning());
     expectBothSlotsHold ("Factory/Default");
     processor->releaseResources();
@@ -108,8 +130,8 @@ TEST (DefaultPresetFallback, FirstFactoryPresetThenAnyPresetAndNeverAFileThatFai
               root.getChildFile ("Factory").deleteRecursively();
               root.getChildFile ("User/A.tob").replaceWithText (presetText (param ("Drive", "12dB")));
           },
-          nullptr, 40.0f },
-        { "No presets at all", [] (const juce::File& root) { root.getChildFile ("Factory").deleteRecursively(); }, nullptr, 40.0f },
+          nullptr, 0.0f },
+        { "No presets at all", [] (const juce::File& root) { root.getChildFile ("Factory").deleteRecursively(); }, nullptr, 0.0f },
     };
 
     for (const auto& c : cases)
@@ -117,14 +139,14 @@ TEST (DefaultPresetFallback, FirstFactoryPresetThenAnyPresetAndNeverAFileThatFai
         SCOPED_TRACE (c.name);
         ScopedConfigHome home;
         BrashivoreAudioProcessor processor;
-        setLiveValue (processor, "Drive", 40.0f);
+        setLiveValue (processor, "Bypass", 1.0f); // a change the preset keeps (and does not count as a choice)
         c.arrange (home.presetsRoot());
 
         ProcessorTestProbe (processor).applyDefaultPresetIfNeeded();
         EXPECT_TRUE (ProcessorTestProbe (processor).defaultPresetChecked());
         EXPECT_NEAR (liveValue (processor, "Drive"), c.expectedDrive, 1.0e-3f);
         EXPECT_EQ (ProcessorTestProbe (processor).slots().getListenerWindowDeadline(), 0u);
-        // Applied: both clean. Not applied: the Drive change still shows as a change.
+        // Applied: both clean. Not applied: the Bypass change still shows as a change.
         EXPECT_EQ (processor.isSlotDirty (0), c.expectedKey == nullptr);
         EXPECT_FALSE (processor.isSlotDirty (1));
 
@@ -137,5 +159,87 @@ TEST (DefaultPresetFallback, FirstFactoryPresetThenAnyPresetAndNeverAFileThatFai
         setLiveValue (processor, "Drive", 77.0f);
         ProcessorTestProbe (processor).applyDefaultPresetIfNeeded();
         EXPECT_FLOAT_EQ (liveValue (processor, "Drive"), 77.0f);
+    }
+}
+
+// A value the host moves before the default preset was dealt with is its
+// choice, like a restored state: the preset is skipped for good and the slots
+// stay as construction left them, the change tracked like any other. Repeated
+// values, "Bypass" alone and the processor's own changes do not count.
+TEST (DefaultPresetHostChoices, AMovedValueCancelsItRepeatsBypassAndOwnChangesDoNot)
+{
+    const auto slotBlobWithDrive55 = []
+    {
+        BrashivoreAudioProcessor other;
+        setLiveValue (other, "Drive", 55.0f);
+        juce::MemoryBlock blob;
+        other.getSlotStateBlob (0, blob);
+        return blob;
+    }();
+
+    const struct
+    {
+        const char* name;
+        std::function<void (BrashivoreAudioProcessor&)> touch;
+        uint32_t cancelsWithMask; // 0: the preset still lands
+    } cases[] = {
+        { "the host sets Drive", [] (auto& p) { setLiveValue (p, "Drive", 40.0f); }, 1u << ParamIds::idxDrive },
+        { "the host sets the mode from its audio thread",
+          [] (auto& p) { std::thread ([&p] { setLiveValue (p, "ClipMode", 2.0f); }).join(); }, 1u << ParamIds::idxClipMode },
+        { "the host sends every value it already has",
+          [] (auto& p)
+          {
+              for (auto* parameter : p.getParameters())
+                  parameter->setValueNotifyingHost (parameter->getValue());
+          },
+          0 },
+        { "the host only bypasses", [] (auto& p) { setLiveValue (p, "Bypass", 1.0f); }, 0 },
+        { "a slot restore of the processor's own", [&] (auto& p) { p.restoreSlotFromBlob (0, slotBlobWithDrive55); }, 0 },
+        { "the poller's oversampling re-sync",
+          [] (auto& p)
+          {
+              ProcessorTestProbe probe (p);
+              probe.effectiveOversampling().store (2);
+              probe.oversamplingSyncRequested().store (true);
+              probe.requestPoll();
+              juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
+              ASSERT_FLOAT_EQ (liveValue (p, "Oversampling"), 2.0f);
+          },
+          0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (const bool afterPreparation : { false, true })
+        {
+            SCOPED_TRACE (juce::String (c.name) + (afterPreparation ? ", after prepareToPlay" : ", before prepareToPlay"));
+            ScopedConfigHome home;
+            BrashivoreAudioProcessor p;
+
+            if (! afterPreparation)
+                c.touch (p);
+            p.prepareToPlay (48000.0, 256);
+            if (afterPreparation)
+                c.touch (p);
+            const auto drive = liveValue (p, "Drive");
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (200); // the timer's chance
+
+            EXPECT_TRUE (ProcessorTestProbe (p).defaultPresetChecked());
+            if (c.cancelsWithMask != 0)
+            {
+                EXPECT_EQ (p.getSlotPresetKey (0), "");
+                EXPECT_EQ (p.getSlotPresetKey (1), "");
+                EXPECT_FLOAT_EQ (liveValue (p, "Drive"), drive);
+                EXPECT_EQ (p.getSlotDirtyMask (0), c.cancelsWithMask);
+                EXPECT_FALSE (p.isSlotDirty (1));
+            }
+            else
+            {
+                EXPECT_EQ (p.getSlotPresetKey (0), "Factory/Default");
+                EXPECT_EQ (p.getSlotPresetKey (1), "Factory/Default");
+                EXPECT_FLOAT_EQ (liveValue (p, "Drive"), 0.0f);
+            }
+            p.releaseResources();
+        }
     }
 }

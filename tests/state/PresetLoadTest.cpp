@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "PresetTestSupport.h"
+#include "state/BaselineBlob.h"
 #include "state/FactoryPresets.h"
 
 using namespace PresetTestSupport;
@@ -115,4 +116,24 @@ TEST_F (PresetLoading, EveryFactoryPresetLoadsWithItsValues)
             EXPECT_NEAR (liveValue (processor, id.toRawUTF8()), expected, 1.0e-3f) << preset.fileName << " " << id;
         }
     }
+}
+
+TEST_F (PresetLoading, ReadingATreeLeavesTheLiveParametersAloneAndGivesTheLoadedBaseline)
+{
+    setLiveValue (processor, "Drive", 40.0f);
+    setLiveValue (processor, "Bypass", 1.0f);
+    const auto file = write (presetText (param ("Drive", "12.4") + param ("ClipMode", "2.6") + param ("Bypass", "0")));
+
+    const auto tree = manager.readPresetTree (file);
+    ASSERT_TRUE (tree.isValid());
+    EXPECT_FLOAT_EQ (liveValue (processor, "Drive"), 40.0f) << "nothing live moved";
+    EXPECT_FALSE (manager.readPresetTree (write ("<BRASHIVOREParams><PARAM id=\"Drive\" value=\"x\"/></BRASHIVOREParams>", "User/Bad.tob")).isValid());
+    EXPECT_FALSE (manager.readPresetTree (manager.presetsRoot.getChildFile ("User/Missing.tob")).isValid());
+
+    // The baseline made from the tree is the one a real load would commit.
+    auto& apvts = processor.getValueTreeState();
+    const auto fromTree = writeBaselineBlob (apvts, tree);
+    ASSERT_TRUE (manager.loadPreset (file));
+    EXPECT_EQ (fromTree, writeBaselineBlob (apvts));
+    EXPECT_FLOAT_EQ (liveValue (processor, "Bypass"), 1.0f);
 }

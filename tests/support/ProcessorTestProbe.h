@@ -39,7 +39,7 @@ public:
     void parameterChanged (const juce::String& id, float value) { processor.parameterChanged (id, value); }
     SlotStore& slots() noexcept { return processor.slots; }
     bool& hostStateRestored() noexcept { return processor.hostStateRestored; }
-    bool defaultPresetChecked() const noexcept { return processor.defaultPresetChecked; }
+    bool defaultPresetChecked() const noexcept { return processor.defaultPresetChecked.load(); }
     juce::Timer& defaultPresetTimer() noexcept { return processor.defaultPresetTimer; }
     void applyDefaultPresetIfNeeded() { processor.applyDefaultPresetIfNeeded(); }
 

@@ -560,8 +560,9 @@ void drawMeterWell (Graphics& g, Rectangle<float> meter, bool peak, float scale)
 void drawFaderSlot (Graphics& g, Rectangle<float> fader, bool scaleOnLeft, float scale)
 {
     const float cx = fader.getCentreX();
-    const float yTop = fader.getY() + layout::faderThumbHeight * 0.5f;      // centre at +24 dB
-    const float yBottom = fader.getBottom() - layout::faderThumbHeight * 0.5f; // centre at -24 dB
+    const auto box = EditorGeometry::Box { (int) fader.getX(), (int) fader.getY(), (int) fader.getWidth(), (int) fader.getHeight() };
+    const float yTop = EditorGeometry::faderCapCentreTop (box);       // cap centre at +24 dB
+    const float yBottom = EditorGeometry::faderCapCentreBottom (box); // cap centre at -24 dB
 
     const auto slot = roundedRect (Rectangle<float> (cx - 3.0f, yTop - 8.0f, 6.0f, yBottom - yTop + 16.0f), 3.0f);
     drawRecess (g, slot, scale, Colour (0xff050506), 1.2f);
@@ -916,11 +917,13 @@ Image drawKnob (int size, const KnobStyle& style)
 //==============================================================================
 // Slider thumbs: drawn at twice the size the editor shows them.
 
-Image drawFaderThumb (int w, int h, Colour bodyTop, Colour bodyBottom, Colour line, int ridges)
+// The cap fills capHeight pixels below capTop (the rest of the picture stays
+// clear), so the editor's caption under a fader is never covered.
+Image drawFaderThumb (int w, int h, Colour bodyTop, Colour bodyBottom, Colour line, int ridges, float capTop, float capHeight)
 {
     Image img (Image::ARGB, w, h, true, juce::SoftwareImageType());
     Graphics g (img);
-    const auto r = Rectangle<float> ((float) w, (float) h).reduced ((float) w * 0.06f, (float) h * 0.06f).translated (0.0f, -1.0f);
+    const auto r = Rectangle<float> ((float) w * 0.06f, capTop, (float) w * 0.88f, capHeight);
     const float radius = juce::jmin (r.getWidth(), r.getHeight()) * 0.16f;
     const auto shape = roundedRect (r, radius);
 
@@ -1284,8 +1287,13 @@ int main (int argc, char* argv[])
     art["BRASHIVORE_KNOB_WHITE.png"] = drawKnob (256, white);
     art["BRASHIVORE_KNOB_BLACK.png"] = drawKnob (128, black);
     art["brashivore_KNOB_ORANGE.png"] = drawKnob (128, orange);
-    art["BRASHIVORE_SLIDER_BLUE.png"] = drawFaderThumb (80, 78, Colour (0xff5a8fce), Colour (0xff2a568f), Colour (0xfff4f1e8), 3);
-    art["brashivore_SLIDER.png"] = drawFaderThumb (80, 48, Colour (0xff4a4b50), Colour (0xff1e1f22), Colour (0xfff4f1e8), 1);
+    // Thumbs are double resolution: the cap of the faders' thumb as EditorGeometry places it.
+    constexpr float capTop = 2.0f * (float) EditorGeometry::faderCapInset;
+    constexpr float capHeight = 2.0f * (float) EditorGeometry::faderCapHeight;
+    art["BRASHIVORE_SLIDER_BLUE.png"] = drawFaderThumb (80, 2 * EditorGeometry::faderThumbHeight, Colour (0xff5a8fce),
+                                                        Colour (0xff2a568f), Colour (0xfff4f1e8), 2, capTop, capHeight);
+    art["brashivore_SLIDER.png"] = drawFaderThumb (80, 48, Colour (0xff4a4b50), Colour (0xff1e1f22), Colour (0xfff4f1e8), 1,
+                                                   2.0f, 44.0f);
     art["BRASHIVORE_SLIDER_WHITE.png"] = drawClipThumb (48, 78);
     art["BRASHIVORE GRID.png"] = drawGrid (art["BRASHIVORE_BG.png"]);
 

@@ -84,8 +84,19 @@ constexpr Box lpfCaption = smallKnobCaption (lpfKnob);
 constexpr float pi = 3.14159265358979323846f;
 constexpr float knobStartAngle = 1.25f * pi;
 constexpr float knobEndAngle = 2.75f * pi;
-// Fader thumbs travel over the whole fader height.
+// Fader thumbs travel over the whole fader height. The thumb picture is
+// faderThumbHeight tall; its visible cap is the faderCapHeight below
+// faderCapInset, and the cap's centre marks the value. So the cap stops above
+// the caption, which overlaps the fader's lowest 12 units, at the lowest value.
 constexpr int faderThumbHeight = 39;
+constexpr int faderCapInset = 1;
+constexpr int faderCapHeight = 24;
+// Centre of the cap at the highest and the lowest value, for a fader f.
+constexpr float faderCapCentreTop (Box f) noexcept { return (float) f.y + (float) faderCapInset + (float) faderCapHeight * 0.5f; }
+constexpr float faderCapCentreBottom (Box f) noexcept
+{
+    return (float) (f.bottom() - faderThumbHeight + faderCapInset) + (float) faderCapHeight * 0.5f;
+}
 
 //==============================================================================
 // Clip-mode slider: one position per clip mode; the thumb is kept inside the track.
@@ -133,25 +144,32 @@ constexpr Box infoPanelToggle { 32, 0, 128, 64 };
 constexpr Box infoPanel { 8, 72, 240, 288 };
 namespace Info
 {
+constexpr Box about { 16, 24, 208, 112 }; // product, maker and version, above the buttons
 constexpr Box manualButton { 56, 152, 128, 32 };
 constexpr Box websiteButton { 56, 192, 128, 32 };
 constexpr Box shortcutsButton { 56, 232, 128, 32 };
 } // namespace Info
 
 //==============================================================================
-// Developer page and its grid. At the base size the right-hand column (x from
-// 601, 150 wide) reaches past the page's right edge at 728, and the page clips it.
+// Developer page and its grid. A left column of rows and switches, then two
+// columns of caption + slider that share what is left of the page's width, so
+// every slider and its value box ends inside the page at any page width.
 constexpr Box developerPage { 12, 64, cmin (width, 1080) - 24, cmin (height, 340) - 76 };
 namespace Developer
 {
 constexpr int pageWidth = developerPage.w;
-constexpr int columnWidth = cmax (240, (pageWidth - 290) / 2); // S
-constexpr int sliderWidth = columnWidth - 90;                   // U
-constexpr int secondCaptionX = columnWidth + 271;               // V
-constexpr int secondSliderX = columnWidth + 361;                // X
+constexpr int margin = 18;         // left and right of the page
+constexpr int rightBlockX = 255;   // where the two right-hand columns begin
+constexpr int columnGap = 16;
+constexpr int captionWidth = 90;
+constexpr int columnWidth = cmax (180, (pageWidth - margin - rightBlockX - columnGap) / 2); // S
+constexpr int sliderWidth = columnWidth - captionWidth;                                     // U
+constexpr int secondCaptionX = rightBlockX + columnWidth + columnGap;                       // V
+constexpr int secondSliderX = secondCaptionX + captionWidth;                                // X
+constexpr int firstSliderX = rightBlockX + captionWidth;
 
 constexpr int rowPitch = 26;
-constexpr int denseRowPitch = 17; // the ten per-mode trim and EQ rows
+constexpr int denseRowPitch = 17; // the ten per-mode trim and EQ rows, each a pitch high
 constexpr int modeGainRowsLeft = 6;
 
 constexpr Box pageButton { 18, 9, 221, 25 };
@@ -168,28 +186,28 @@ constexpr Box memoryToggle { 18, 143, 221, 25 };
 constexpr Box slewToggle { 18, 169, 221, 25 };
 constexpr Box dynBiasToggle { 18, 195, 221, 25 };
 constexpr Box transientToggle { 18, 221, 221, 25 };
-constexpr Box driveToggle { 255, 195, columnWidth, 25 };
+constexpr Box driveToggle { rightBlockX, 195, columnWidth, 25 };
 constexpr Box staticBiasToggle { secondCaptionX, 195, columnWidth, 25 };
 
 // Rows 0..1.
-constexpr Box dspKnobCaption (int row) noexcept { return { 255, 39 + rowPitch * row, 90, 22 }; }
-constexpr Box dspKnob (int row) noexcept { return { 345, 38 + rowPitch * row, sliderWidth, 26 }; }
+constexpr Box dspKnobCaption (int row) noexcept { return { rightBlockX, 39 + rowPitch * row, captionWidth, 22 }; }
+constexpr Box dspKnob (int row) noexcept { return { firstSliderX, 38 + rowPitch * row, sliderWidth, 26 }; }
 
 // Modes 0..9: six rows in the left column, the rest in the right one.
 constexpr Box modeGainCaption (int mode) noexcept
 {
-    return mode < modeGainRowsLeft ? Box { 255, 39 + rowPitch * mode, 90, 22 }
-                                   : Box { secondCaptionX, 39 + rowPitch * (mode - modeGainRowsLeft), 90, 22 };
+    return mode < modeGainRowsLeft ? Box { rightBlockX, 39 + rowPitch * mode, captionWidth, 22 }
+                                   : Box { secondCaptionX, 39 + rowPitch * (mode - modeGainRowsLeft), captionWidth, 22 };
 }
 constexpr Box modeGainSlider (int mode) noexcept
 {
-    return mode < modeGainRowsLeft ? Box { 345, 38 + rowPitch * mode, sliderWidth, 26 }
+    return mode < modeGainRowsLeft ? Box { firstSliderX, 38 + rowPitch * mode, sliderWidth, 26 }
                                    : Box { secondSliderX, 38 + rowPitch * (mode - modeGainRowsLeft), sliderWidth, 26 };
 }
-constexpr Box modeTrimCaption (int mode) noexcept { return { 255, 39 + denseRowPitch * mode, 90, 17 }; }
-constexpr Box modeTrimSlider (int mode) noexcept { return { 345, 38 + denseRowPitch * mode, sliderWidth, 19 }; }
-constexpr Box modeEqCaption (int mode) noexcept { return { secondCaptionX, 39 + denseRowPitch * mode, 90, 17 }; }
-constexpr Box modeEqSlider (int mode) noexcept { return { secondSliderX, 38 + denseRowPitch * mode, sliderWidth, 19 }; }
+constexpr Box modeTrimCaption (int mode) noexcept { return { rightBlockX, 39 + denseRowPitch * mode, captionWidth, denseRowPitch }; }
+constexpr Box modeTrimSlider (int mode) noexcept { return { firstSliderX, 38 + denseRowPitch * mode, sliderWidth, denseRowPitch }; }
+constexpr Box modeEqCaption (int mode) noexcept { return { secondCaptionX, 39 + denseRowPitch * mode, captionWidth, denseRowPitch }; }
+constexpr Box modeEqSlider (int mode) noexcept { return { secondSliderX, 38 + denseRowPitch * mode, sliderWidth, denseRowPitch }; }
 } // namespace Developer
 
 //==============================================================================
@@ -200,8 +218,13 @@ static_assert (inLabel == Box { 140, 283, 72, 24 } && outLabel == Box { 540, 283
 static_assert (ceilingLabel == Box { 368, 240, 160, 40 } && driveLabel == Box { 224, 240, 160, 40 });
 static_assert (midLabel == Box { 224, 408, 96, 24 } && sideLabel == Box { 432, 408, 96, 24 });
 static_assert (clipModeLabel == Box { 224, 307, 308, 40 } && Advanced::versionLabel.y == 216);
+static_assert (inputKnob.bottom() - faderThumbHeight + faderCapInset + faderCapHeight < inLabel.y
+                   && outputKnob.bottom() - faderThumbHeight + faderCapInset + faderCapHeight < outLabel.y,
+               "at the lowest value a fader's cap stays clear of its caption");
 static_assert (developerPage == Box { 12, 64, 728, 264 });
-static_assert (Developer::columnWidth == 240 && Developer::sliderWidth == 150 && Developer::secondCaptionX == 511
-               && Developer::secondSliderX == 601);
+static_assert (Developer::columnWidth == 219 && Developer::sliderWidth == 129 && Developer::secondCaptionX == 490
+               && Developer::secondSliderX == 580);
+static_assert (Developer::secondSliderX + Developer::sliderWidth <= developerPage.w - Developer::margin,
+               "the right-hand column ends inside the page");
 static_assert (Developer::modeGainRowsLeft + 4 == ClipModes::count, "the mode-gain rows cover every clip mode");
 } // namespace EditorGeometry

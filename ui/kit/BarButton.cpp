@@ -50,6 +50,7 @@ void BarButton::setLabelText (const juce::String& newText)
 }
 
 void BarButton::restartFade() { easeHoverTo (0.0f); }
+void BarButton::fadeHoverIn() { easeHoverTo (1.0f); }
 
 void BarButton::easeHoverTo (float target)
 {

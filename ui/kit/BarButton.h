@@ -40,6 +40,9 @@ public:
     void setLabelText (const juce::String& newText);
     // Eases the highlight from where it is back to 0.
     void restartFade();
+    // Eases the highlight from where it is up to full, as a mouse entry does
+    // (a menu opened from the button holds it there with "menuHoverLock").
+    void fadeHoverIn();
     // Owners call this after changing cornerRadii (a change is also noticed at paint).
     void invalidateOutline() noexcept { outline.invalidate(); }
 

@@ -34,6 +34,9 @@ public:
     void startFadeInAndHold (int riseMs, float peak);
     void startFadeOut (int fallMs);
 
+    // Ends the running animation where it is (the overlay keeps its alpha and visibility).
+    void stopAnimation() { stopTimer(); }
+
     // Owners call this after changing cornerRadii (a change is also noticed at paint).
     void invalidateShape() noexcept { shape.invalidate(); }
 

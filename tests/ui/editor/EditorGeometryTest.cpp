@@ -43,16 +43,22 @@ TEST (EditorGeometry, PanelChildrenLieInsideTheirPanels)
     for (const auto& b : { Info::manualButton, Info::websiteButton, Info::shortcutsButton })
         EXPECT_TRUE (inside (b, infoSize)) << b.y;
 
-    // The developer page's left column and its first right-hand column fit;
-    // only the far column (per-mode gain 6..9, EQ) is clipped by the page.
+    // Every box of the developer page's grid lies inside the page.
     const Box page { 0, 0, developerPage.w, developerPage.h };
+    for (const auto& b : { Developer::pageButton, Developer::satPushCaption, Developer::satPushSlider,
+                           Developer::grReleaseCaption, Developer::grReleaseSlider, Developer::memoryToggle,
+                           Developer::slewToggle, Developer::dynBiasToggle, Developer::transientToggle,
+                           Developer::driveToggle, Developer::staticBiasToggle })
+        EXPECT_TRUE (inside (b, page)) << b.x << "," << b.y;
+    for (int row = 0; row < 4; ++row)
+        EXPECT_TRUE (inside (Developer::valueSlider (row), page) && inside (Developer::valueCaption (row), page)) << row;
+    for (int row = 0; row < 2; ++row)
+        EXPECT_TRUE (inside (Developer::dspKnob (row), page) && inside (Developer::dspKnobCaption (row), page)) << row;
     for (int mode = 0; mode < ClipModes::count; ++mode)
-    {
-        EXPECT_TRUE (inside (Developer::modeTrimSlider (mode), page)) << mode;
-        EXPECT_TRUE (inside (Developer::modeTrimCaption (mode), page)) << mode;
-        EXPECT_TRUE (inside (Developer::modeEqCaption (mode), page)) << mode;
-        EXPECT_TRUE (Developer::modeEqSlider (mode).right() > page.right()) << mode;
-    }
+        for (const auto& b : { Developer::modeGainCaption (mode), Developer::modeGainSlider (mode),
+                               Developer::modeTrimCaption (mode), Developer::modeTrimSlider (mode),
+                               Developer::modeEqCaption (mode), Developer::modeEqSlider (mode) })
+            EXPECT_TRUE (inside (b, page)) << mode << ": " << b.x << "," << b.y << " " << b.w << "x" << b.h;
 }
 
 TEST (EditorGeometry, TopBarRunsLeftToRightWithoutOverlap)

@@ -1,0 +1,118 @@
+// The plug-in as users meet it, loaded from the built VST3 and LV2 through
+// JUCE's hosting: audio plays on its own thread, the editor opens in a host
+// window on the X server and is driven with real mouse and key events at the
+// places its layout gives. What is checked is what a host can see: parameter
+// values and gestures, the saved state, the preset files, the screen.
+#include "HostedPlugin.h"
+#include "HostedPluginState.h"
+#include "HostingHelpers.h"
+#include "ui/e2e/support/EditorSession.h"
+#include "ui/e2e/support/EditorStories.h"
+#include "ui/e2e/support/PluginFiles.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using Format = HostedPlugin::Format;
+using namespace HostingHelpers;
+
+class EditorEndToEnd : public ::testing::TestWithParam<Format>
+{
+protected:
+    void SetUp() override
+    {
+        plugin = load();
+        ASSERT_NE (plugin->get(), nullptr) << plugin->getError();
+        session = makeSession (*plugin, { 40, 40 });
+        if (! session->hasDesktop())
+            GTEST_SKIP() << "no X server with XTest";
+    }
+
+    void TearDown() override
+    {
+        session.reset();
+        plugin.reset();
+        // What a failed story may leave behind must not change the next one.
+        e2e::userPresetFolder().deleteRecursively();
+        e2e::sizeSettingsFile().deleteFile();
+    }
+
+    std::unique_ptr<HostedPlugin> load() const
+    {
+        return std::make_unique<HostedPlugin> (GetParam(), e2e::EditorSession::sampleRate, e2e::EditorSession::blockSize);
+    }
+
+    static std::unique_ptr<e2e::EditorSession> makeSession (HostedPlugin& hosted, juce::Point<int> topLeft)
+    {
+        auto* instance = hosted.get();
+        const auto format = hosted.getFormat();
+        return std::make_unique<e2e::EditorSession> (
+            e2e::PluginAccess { *instance, [&hosted] (const juce::String& id) { return hosted.findParameterById (id); },
+                                [instance, format] { return readHostedPluginState (*instance, format); } },
+            topLeft);
+    }
+
+    bool open() { return session->openEditor(); }
+
+    std::unique_ptr<HostedPlugin> plugin;
+    std::unique_ptr<e2e::EditorSession> session;
+};
+
+TEST_P (EditorEndToEnd, OpensAndClosesFiftyTimesWhileAudioPlays)
+{
+    e2e::Stories::openAndCloseWhileAudioPlays (*session, 50);
+    RecordProperty ("hostEmbedRepairs", session->getEmbedRepairs());
+}
+
+// The stories below need the editor itself (the main editor, the preset browser
+// and its flows, the A/B menu, the size menu); they are enabled as those land.
+TEST_P (EditorEndToEnd, DISABLED_TurningTheDriveKnob)
+{
+    ASSERT_TRUE (open());
+    e2e::Stories::turnTheDriveKnob (*session);
+}
+
+TEST_P (EditorEndToEnd, DISABLED_SwitchingSlotsAAndB)
+{
+    ASSERT_TRUE (open());
+    e2e::Stories::switchSlotsAAndB (*session);
+}
+
+TEST_P (EditorEndToEnd, DISABLED_TypingAValueIntoAKnob)
+{
+    ASSERT_TRUE (open());
+    e2e::Stories::typeAValueIntoAKnob (*session);
+}
+
+TEST_P (EditorEndToEnd, DISABLED_LoadingAPresetFromTheBrowser)
+{
+    ASSERT_TRUE (open());
+    e2e::Stories::loadAPresetFromTheBrowser (*session);
+}
+
+TEST_P (EditorEndToEnd, DISABLED_SavingFindingAndDeletingAUserPreset)
+{
+    ASSERT_TRUE (open());
+    e2e::Stories::saveFindAndDeleteAUserPreset (*session, "E2E Hosted " + HostedPlugin::formatName (GetParam()));
+}
+
+TEST_P (EditorEndToEnd, DISABLED_CopyingASlotIntoAnotherInstance)
+{
+    auto second = load();
+    ASSERT_NE (second->get(), nullptr) << second->getError();
+    auto other = makeSession (*second, { 40 + EditorGeometry::width + 40, 40 });
+    ASSERT_TRUE (open());
+    ASSERT_TRUE (other->openEditor());
+    e2e::Stories::copyASlotIntoAnotherInstance (*session, *other);
+    other.reset();
+}
+
+TEST_P (EditorEndToEnd, DISABLED_ChoosingAnInterfaceSize)
+{
+    ASSERT_TRUE (open());
+    e2e::Stories::chooseAnInterfaceSize (*session, 150);
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, EditorEndToEnd, ::testing::Values (Format::vst3, Format::lv2), formatTestName);
+} // namespace

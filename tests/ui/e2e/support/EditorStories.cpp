@@ -1,0 +1,409 @@
+#include "EditorStories.h"
+
+#include "GestureLog.h"
+#include "PluginFiles.h"
+#include "StoryLayout.h"
+#include "state/FactoryPresets.h"
+
+#include <gtest/gtest.h>
+
+namespace e2e::Stories
+{
+namespace
+{
+using EditorGeometry::Box;
+namespace TopBar = EditorGeometry::TopBar;
+namespace Browser = StoryLayout::Browser;
+namespace SlotMenu = StoryLayout::SlotMenu;
+namespace SizeMenu = StoryLayout::SizeMenu;
+namespace Dialog = StoryLayout::Dialog;
+
+// Drive runs from 0 to 100 % in equal steps: its normalised value is the percentage / 100.
+constexpr float driveNormalised (double percent) { return (float) (percent / 100.0); }
+constexpr float valueTolerance = 2.0e-3f;
+
+// Screen pixels for a distance in editor units.
+int pixels (const EditorSession& s, double units) { return juce::roundToInt (units * s.map().scale()); }
+
+bool stateIs (EditorSession& s, const char* attribute, const juce::String& expected, int timeoutMs = 3000)
+{
+    return s.waitUntil ([&] { return s.stateAttribute (attribute) == expected; }, timeoutMs);
+}
+
+bool valueNear (EditorSession& s, const char* id, float expected, int timeoutMs = 3000)
+{
+    return s.waitUntil ([&] { return std::abs (s.value (id) - expected) < valueTolerance; }, timeoutMs);
+}
+
+// Waits until a part of the editor shows something else than `before` (a menu,
+// a dialog, a browser that opened), then until the editor stands still.
+bool waitForChange (EditorSession& s, Box area, const juce::Image& before, double fraction = 0.2, int timeoutMs = 3000)
+{
+    return s.waitUntil ([&] { return changedFraction (before, s.grab (area)) > fraction; }, timeoutMs) && s.waitUntilStill();
+}
+
+// A quiet, settled editor with the pointer off it: the starting point of a picture.
+void settle (EditorSession& s)
+{
+    s.audio().setLevel (0.0f);
+    s.moveAway();
+    s.waitUntilStill();
+}
+
+void openBrowser (EditorSession& s)
+{
+    settle (s);
+    const auto before = s.grab (Browser::row (0));
+    s.click (TopBar::presetDisplay);
+    ASSERT_TRUE (waitForChange (s, Browser::row (0), before, 0.1)) << "the browser did not open";
+}
+
+void clickBrowserRow (EditorSession& s, int row)
+{
+    s.click (Browser::row (row));
+    s.waitUntilStill();
+}
+
+juce::String sizeSetting()
+{
+    if (const auto xml = juce::parseXML (sizeSettingsFile()))
+        for (auto* v : xml->getChildWithTagNameIterator ("VALUE"))
+            if (v->getStringAttribute ("name") == "percent")
+                return v->getStringAttribute ("val");
+    return {};
+}
+
+// The picture of the editor without its meters, scaled to the base size.
+juce::Image basePicture (EditorSession& s)
+{
+    auto image = s.grabEditor();
+    if (! image.isValid())
+        return {};
+    image = image.rescaled (EditorGeometry::width, EditorGeometry::height, juce::Graphics::highResamplingQuality);
+    juce::Graphics g (image);
+    g.setColour (juce::Colours::black);
+    const EditorMap local { image.getBounds() };
+    g.fillRect (local.area (EditorGeometry::grMeter));
+    g.fillRect (local.area (EditorGeometry::peakMeter));
+    return image;
+}
+
+// Opens the A/B menu of slot A with a right-click and clicks one of its entries.
+void chooseSlotMenuEntry (EditorSession& s, SlotMenu::Entry entry)
+{
+    settle (s);
+    const auto before = s.grabEditor();
+    s.click (TopBar::slotA, 3);
+    juce::Rectangle<int> menu;
+    ASSERT_TRUE (s.waitUntil ([&] {
+        menu = changedAreaBelowTopBar (s.map(), before, s.grabEditor());
+        return menu.getHeight() >= SlotMenu::height / 2;
+    })) << "the slot menu did not open";
+    s.waitUntilStill();
+    menu = changedAreaBelowTopBar (s.map(), before, s.grabEditor());
+
+    // The menu's part above the top bar's bottom edge is hidden in the changed
+    // area; its bottom and its width are not.
+    EXPECT_NEAR (menu.getWidth(), SlotMenu::width, 4);
+    const auto menuTop = menu.getBottom() - SlotMenu::height;
+    s.click (menu.getCentreX(), menuTop + SlotMenu::entryHeight * ((int) entry + 0.5));
+    EXPECT_TRUE (s.waitUntil ([&] { return changedAreaBelowTopBar (s.map(), before, s.grabEditor()).getHeight() < 8; }))
+        << "the slot menu did not close";
+}
+} // namespace
+
+juce::Rectangle<int> changedAreaBelowTopBar (const EditorMap& map, const juce::Image& before, const juce::Image& after)
+{
+    if (! before.isValid() || before.getBounds() != after.getBounds())
+        return {};
+    const EditorMap local { before.getBounds() };
+    const auto meters = { local.area (EditorGeometry::grMeter), local.area (EditorGeometry::peakMeter) };
+    const int top = local.point (0, TopBar::strip.bottom() + 1).y;
+
+    juce::Rectangle<int> changed;
+    const juce::Image::BitmapData a (before, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData b (after, juce::Image::BitmapData::readOnly);
+    for (int y = top; y < before.getHeight(); ++y)
+        for (int x = 0; x < before.getWidth(); ++x)
+        {
+            const auto p = a.getPixelColour (x, y), q = b.getPixelColour (x, y);
+            const auto d = std::abs ((int) p.getRed() - (int) q.getRed()) + std::abs ((int) p.getGreen() - (int) q.getGreen())
+                           + std::abs ((int) p.getBlue() - (int) q.getBlue());
+            if (d < 60 || std::any_of (meters.begin(), meters.end(), [&] (const auto& m) { return m.contains (x, y); }))
+                continue;
+            changed = changed.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : changed.getUnion ({ x, y, 1, 1 });
+        }
+    if (changed.isEmpty())
+        return {};
+    const auto s = map.scale();
+    return { juce::roundToInt (changed.getX() / s), juce::roundToInt (changed.getY() / s),
+             juce::roundToInt (changed.getWidth() / s), juce::roundToInt (changed.getHeight() / s) };
+}
+
+bool waitForDefaultPreset (EditorSession& s)
+{
+    return stateIs (s, "presetAPath", "Factory/Default", 5000) && stateIs (s, "dirtyA", "0");
+}
+
+void turnTheDriveKnob (EditorSession& s)
+{
+    auto* drive = s.parameter ("Drive");
+    ASSERT_NE (drive, nullptr);
+    ASSERT_TRUE (waitForDefaultPreset (s));
+    settle (s);
+
+    const auto barBefore = s.grab (TopBar::presetDisplay, 2);
+    const auto peakQuiet = s.grab (EditorGeometry::peakMeter);
+    const auto grQuiet = s.grab (EditorGeometry::grMeter);
+    const auto before = drive->getValue();
+
+    GestureLog log (*drive);
+    s.drag (EditorGeometry::driveKnob.centreX(), EditorGeometry::driveKnob.centreY(), 0, -pixels (s, 60));
+    ASSERT_TRUE (s.waitUntil ([&] { return log.count (GestureLog::Kind::end) > 0; })) << "no gesture ended";
+    s.pump (100); // a value arriving late would land outside the gesture
+
+    juce::String why;
+    EXPECT_TRUE (log.isOneGesture (why)) << why;
+    EXPECT_GT (drive->getValue(), before + 0.05f);
+
+    // The host reads the modified marker in the state it saves; the user sees " *" after the name.
+    EXPECT_TRUE (stateIs (s, "dirtyA", "1"));
+    EXPECT_TRUE (s.waitUntil ([&] { return changedFraction (barBefore, s.grab (TopBar::presetDisplay, 2)) > 0.01; }))
+        << "the preset bar did not change";
+
+    // Audio from the host's audio thread lights the output meter, and the
+    // clipping that the drive causes lights the gain-reduction meter.
+    s.audio().setLevel (0.9f);
+    EXPECT_TRUE (s.waitUntil ([&] { return meanDifference (peakQuiet, s.grab (EditorGeometry::peakMeter)) > 4.0; }))
+        << "the output meter did not react";
+    EXPECT_TRUE (s.waitUntil ([&] { return meanDifference (grQuiet, s.grab (EditorGeometry::grMeter)) > 4.0; }))
+        << "the gain-reduction meter did not react";
+    s.audio().setLevel (0.0f);
+    EXPECT_TRUE (s.waitUntil ([&] { return meanDifference (peakQuiet, s.grab (EditorGeometry::peakMeter)) < 2.0; }, 5000))
+        << "the output meter did not fall back";
+    if (::testing::Test::HasFailure())
+        s.keepScreen ("drive");
+}
+
+void switchSlotsAAndB (EditorSession& s)
+{
+    auto* drive = s.parameter ("Drive");
+    ASSERT_NE (drive, nullptr);
+    ASSERT_TRUE (waitForDefaultPreset (s));
+    settle (s);
+    const auto defaultDrive = drive->getValue();
+
+    s.drag (EditorGeometry::driveKnob.centreX(), EditorGeometry::driveKnob.centreY(), 0, -pixels (s, 50));
+    ASSERT_TRUE (stateIs (s, "dirtyA", "1"));
+    const auto driveInA = drive->getValue();
+    ASSERT_GT (driveInA, defaultDrive + 0.05f);
+
+    const auto buttonA = s.grab (TopBar::slotA, 4);
+    s.click (TopBar::slotB);
+    EXPECT_TRUE (stateIs (s, "isStateA", "0"));
+    EXPECT_TRUE (valueNear (s, "Drive", defaultDrive)) << "B holds the default preset's drive";
+    EXPECT_EQ (s.stateAttribute ("dirtyB"), "0");
+    s.moveAway();
+    EXPECT_TRUE (s.waitUntil ([&] { return changedFraction (buttonA, s.grab (TopBar::slotA, 4)) > 0.05; }))
+        << "the A button still looks selected";
+
+    // The A key makes the other slot active.
+    s.key ("a");
+    EXPECT_TRUE (stateIs (s, "isStateA", "1"));
+    EXPECT_TRUE (valueNear (s, "Drive", driveInA)) << "A kept its turned drive";
+    EXPECT_EQ (s.stateAttribute ("dirtyA"), "1");
+    if (::testing::Test::HasFailure())
+        s.keepScreen ("slots");
+}
+
+void loadAPresetFromTheBrowser (EditorSession& s)
+{
+    ASSERT_TRUE (waitForDefaultPreset (s));
+    const auto names = factoryPresetNamesInBrowserOrder();
+    ASSERT_GT (names.size(), 1);
+    const auto name = names[1];
+    const auto* entry = FactoryPresets::findByFileName (name + ".tob");
+    ASSERT_NE (entry, nullptr);
+    const auto expected = presetFileValues (juce::String::fromUTF8 (entry->data, entry->size));
+
+    openBrowser (s);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    const auto firstRow = s.grab (Browser::row (0));
+
+    // Rows: the FACTORY header, "Default", then the other factory presets.
+    clickBrowserRow (s, 2);
+    EXPECT_TRUE (stateIs (s, "presetAPath", "Factory/" + name));
+    EXPECT_TRUE (stateIs (s, "dirtyA", "0"));
+    EXPECT_TRUE (valueNear (s, "Drive", driveNormalised (expected["Drive"].getDoubleValue())));
+
+    if (const auto state = s.state())
+    {
+        const auto loaded = slotValues (*state, 0);
+        EXPECT_EQ (loaded["ClipMode"].getIntValue(), expected["ClipMode"].getIntValue());
+        EXPECT_NEAR (loaded["Drive"].getDoubleValue(), expected["Drive"].getDoubleValue(), 0.011);
+    }
+
+    s.moveAway();
+    EXPECT_TRUE (s.waitUntil ([&] { return changedFraction (firstRow, s.grab (Browser::row (0))) > 0.1; }))
+        << "the browser did not close";
+    if (::testing::Test::HasFailure())
+        s.keepScreen ("browser");
+}
+
+void saveFindAndDeleteAUserPreset (EditorSession& s, const juce::String& name)
+{
+    auto* drive = s.parameter ("Drive");
+    ASSERT_NE (drive, nullptr);
+    ASSERT_TRUE (waitForDefaultPreset (s));
+    const auto file = userPresetFolder().getChildFile (name + ".tob");
+    ASSERT_FALSE (file.exists());
+    ASSERT_EQ (userPresetFolder().getNumberOfChildFiles (juce::File::findFiles, "*.tob"), 0)
+        << "the browser rows below assume no other user preset";
+
+    // Collapse FACTORY: its header, USER, the separator, "Save Preset", "Delete Current Preset".
+    openBrowser (s);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    clickBrowserRow (s, 0);
+    const auto cardBefore = s.grab (Dialog::presetName);
+    clickBrowserRow (s, 3);
+    ASSERT_TRUE (waitForChange (s, Dialog::presetName, cardBefore, 0.3)) << "no name dialog";
+
+    s.key ("a", RealInput::ctrl);
+    s.typeText (name);
+    s.key ("Return");
+    EXPECT_TRUE (s.waitUntil ([&] { return file.existsAsFile(); })) << file.getFullPathName();
+    EXPECT_TRUE (stateIs (s, "presetAPath", "User/" + name));
+    EXPECT_TRUE (stateIs (s, "dirtyA", "0"));
+    const auto savedDrive = drive->getValue();
+    EXPECT_NEAR (presetFileValues (file.loadFileAsString())["Drive"].getDoubleValue(), savedDrive * 100.0, 0.011);
+
+    // Find it in the browser: after a change, its row brings the saved values back.
+    s.drag (EditorGeometry::driveKnob.centreX(), EditorGeometry::driveKnob.centreY(), 0, -pixels (s, 40));
+    EXPECT_TRUE (stateIs (s, "dirtyA", "1"));
+    openBrowser (s);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    clickBrowserRow (s, 2); // FACTORY, USER, the new preset
+    EXPECT_TRUE (stateIs (s, "dirtyA", "0"));
+    EXPECT_TRUE (valueNear (s, "Drive", savedDrive));
+    EXPECT_EQ (s.stateAttribute ("presetAPath"), "User/" + name);
+
+    // Delete it: the browser's last row, then the confirmation's first button.
+    openBrowser (s);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    const auto confirmBefore = s.grab (Dialog::shortConfirm);
+    clickBrowserRow (s, 5);
+    ASSERT_TRUE (waitForChange (s, Dialog::shortConfirm, confirmBefore, 0.3)) << "no delete confirmation";
+    s.click (Dialog::button (Dialog::shortConfirm, 0, 2));
+    EXPECT_TRUE (s.waitUntil ([&] { return ! file.exists(); })) << "the preset file is still there";
+    EXPECT_TRUE (stateIs (s, "presetAPath", "Factory/Default"));
+    if (::testing::Test::HasFailure())
+        s.keepScreen ("user-preset");
+}
+
+void copyASlotIntoAnotherInstance (EditorSession& from, EditorSession& to)
+{
+    ASSERT_TRUE (waitForDefaultPreset (from));
+    ASSERT_TRUE (waitForDefaultPreset (to));
+    settle (from);
+    from.drag (EditorGeometry::driveKnob.centreX(), EditorGeometry::driveKnob.centreY(), 0, -pixels (from, 70));
+    ASSERT_TRUE (stateIs (from, "dirtyA", "1"));
+    const auto copiedDrive = from.value ("Drive");
+    ASSERT_GT (std::abs (copiedDrive - to.value ("Drive")), 0.05f);
+
+    chooseSlotMenuEntry (from, SlotMenu::copyState);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    chooseSlotMenuEntry (to, SlotMenu::pasteState);
+    EXPECT_TRUE (valueNear (to, "Drive", copiedDrive)) << "the pasted slot is live in the other instance";
+    EXPECT_TRUE (stateIs (to, "dirtyA", "1")) << "the copy's modified marker came along";
+    if (::testing::Test::HasFailure())
+    {
+        from.keepScreen ("copy-from");
+        to.keepScreen ("copy-to");
+    }
+}
+
+void chooseAnInterfaceSize (EditorSession& s, int percent)
+{
+    ASSERT_EQ (s.map().percent(), 100);
+    settle (s);
+    const auto at100 = basePicture (s);
+
+    const auto chooseSize = [&s] (int p) {
+        settle (s);
+        const auto before = s.grab (SizeMenu::menu);
+        s.click (SizeMenu::button);
+        ASSERT_TRUE (waitForChange (s, SizeMenu::menu, before, 0.3)) << "the size menu did not open";
+        s.click (SizeMenu::row (SizeMenu::rowOf (p)));
+    };
+    const auto shownAt = [&s] (int p) {
+        const juce::Rectangle<int> expected (EditorGeometry::width * p / 100, EditorGeometry::height * p / 100);
+        return s.waitUntil ([&] { return s.getWindow().editorScreenBounds().withZeroOrigin() == expected; }, 4000);
+    };
+
+    chooseSize (percent);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    EXPECT_TRUE (shownAt (percent)) << s.getWindow().editorScreenBounds().toString();
+    EXPECT_TRUE (s.waitUntil ([&] { return sizeSetting() == juce::String (percent); }, 4000)) << "stored: " << sizeSetting();
+
+    // A new editor opens at the chosen size, showing the same editor scaled.
+    s.closeEditor();
+    ASSERT_TRUE (s.openEditor());
+    EXPECT_TRUE (shownAt (percent)) << s.getWindow().editorScreenBounds().toString();
+    settle (s);
+    EXPECT_LT (meanDifference (at100, basePicture (s)), 12.0) << "the editor at " << percent << " % looks different";
+
+    chooseSize (100);
+    EXPECT_TRUE (shownAt (100));
+    EXPECT_TRUE (s.waitUntil ([&] { return sizeSetting() == "100"; }, 4000));
+    if (::testing::Test::HasFailure())
+        s.keepScreen ("size");
+}
+
+void typeAValueIntoAKnob (EditorSession& s)
+{
+    auto* drive = s.parameter ("Drive");
+    ASSERT_NE (drive, nullptr);
+    ASSERT_TRUE (waitForDefaultPreset (s));
+    settle (s);
+
+    s.doubleClick (EditorGeometry::driveKnob.centreX(), EditorGeometry::driveKnob.centreY());
+    s.waitUntilStill();
+    GestureLog log (*drive); // the double-click's own press and release may make empty gestures
+    s.typeText ("75");
+    s.key ("Return");
+    EXPECT_TRUE (valueNear (s, "Drive", driveNormalised (75.0)));
+    EXPECT_TRUE (s.waitUntil ([&] { return log.count (GestureLog::Kind::end) > 0; }));
+    juce::String why;
+    EXPECT_TRUE (log.isOneGesture (why)) << why;
+    if (const auto state = s.state())
+    {
+        EXPECT_NEAR (slotValues (*state, 0)["Drive"].getDoubleValue(), 75.0, 0.011);
+    }
+    EXPECT_TRUE (stateIs (s, "dirtyA", "1"));
+    if (::testing::Test::HasFailure())
+        s.keepScreen ("typed-value");
+}
+
+void openAndCloseWhileAudioPlays (EditorSession& s, int times)
+{
+    s.audio().setLevel (0.5f);
+    s.audio().takeOutputPeak();
+    for (int i = 0; i < times; ++i)
+    {
+        SCOPED_TRACE (i);
+        ASSERT_TRUE (s.openEditor());
+        const auto played = s.audio().getBlocksPlayed();
+        s.closeEditor();
+        EXPECT_TRUE (s.waitUntil ([&] { return s.audio().getBlocksPlayed() > played + 2; }));
+    }
+    EXPECT_TRUE (s.audio().allOutputFinite());
+    EXPECT_GT (s.audio().takeOutputPeak(), 0.05f) << "the plug-in kept playing";
+    s.audio().setLevel (0.0f);
+}
+} // namespace e2e::Stories

@@ -1,0 +1,47 @@
+#pragma once
+
+// The user stories of the editor, written once against an EditorSession and
+// run by the hosted end-to-end tests (VST3 and LV2) and by the in-process UI
+// tests alike. Each plays what a user does with real input and checks what the
+// user would see (the screen) or what the host would see (parameters and their
+// gestures, the saved state, preset and settings files). They report through
+// GoogleTest; a fatal failure ends the story.
+#include "EditorSession.h"
+
+namespace e2e::Stories
+{
+// The instance has applied its default preset ("Factory/Default" in slot A).
+bool waitForDefaultPreset (EditorSession& session);
+
+// Drag the Drive knob: the parameter moves inside one gesture, the slot is
+// marked modified (state and " *" in the preset bar), and the meters follow
+// the audio that plays on the host's audio thread.
+void turnTheDriveKnob (EditorSession& session);
+
+// Switch to B with the mouse and back to A with the A key: each slot keeps its own values.
+void switchSlotsAAndB (EditorSession& session);
+
+// Open the browser from the preset bar and load the first factory preset after "Default".
+void loadAPresetFromTheBrowser (EditorSession& session);
+
+// Save the live settings as a user preset under `name`, find it in the browser
+// (loading it back over a change), then delete it from the browser.
+void saveFindAndDeleteAUserPreset (EditorSession& session, const juce::String& name);
+
+// "Copy state" of slot A in one instance, "Paste state" into slot A of another.
+void copyASlotIntoAnotherInstance (EditorSession& from, EditorSession& to);
+
+// Choose `percent` in the size menu: the host window follows and the choice is
+// stored; the next editor opens at that size. Ends back at 100 %.
+void chooseAnInterfaceSize (EditorSession& session, int percent);
+
+// Double-click the Drive knob, type a value, press Return.
+void typeAValueIntoAKnob (EditorSession& session);
+
+// Open and close the editor `times` times while audio plays.
+void openAndCloseWhileAudioPlays (EditorSession& session, int times);
+
+// The changed area between two pictures of the editor below its top bar (menus
+// that open there), in editor units; empty when nothing changed.
+juce::Rectangle<int> changedAreaBelowTopBar (const EditorMap& map, const juce::Image& before, const juce::Image& after);
+} // namespace e2e::Stories

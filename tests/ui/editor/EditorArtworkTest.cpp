@@ -1,0 +1,55 @@
+// The artwork against the live controls: what the generated pictures promise
+// the layout, checked on the rendered editor. With BRASHIVORE_UI_SNAPSHOT_DIR
+// set, the states are also written out for a person to look at.
+#include <gtest/gtest.h>
+
+#include "EditorTestSupport.h"
+#include "ui/editor/EditorGeometry.h"
+
+using namespace editor_test;
+
+namespace
+{
+bool isPlate (juce::Colour c) { return c.getRed() > 180 && c.getGreen() > 170 && c.getBlue() > 150; }
+
+TEST (EditorArtwork, AtTheirExtremesTheFaderCapsStayClearOfTheirCaptions)
+{
+    EditorRig rig;
+    auto& e = *rig.editor;
+    for (float db : { -24.0f, 24.0f })
+    {
+        rig.harness.setParam ("Input", db);
+        rig.harness.setParam ("Output", db);
+        const auto image = render (e, 2.0f);
+        savePngIfAsked (image, "faders-at-" + juce::String ((int) db));
+
+        // The top rows of each caption plate, across the cap's width.
+        for (auto fader : { EditorGeometry::inputKnob, EditorGeometry::outputKnob })
+            for (int y = 2 * (fader.bottom() - 9); y < 2 * (fader.bottom() - 6); ++y)
+                for (int x = 2 * fader.x + 8; x < 2 * fader.right() - 8; x += 2)
+                    EXPECT_TRUE (isPlate (image.getPixelAt (x, y))) << db << " dB at " << x / 2 << "," << y / 2;
+    }
+}
+
+TEST (EditorArtwork, StatesForALook)
+{
+    if (std::getenv ("BRASHIVORE_UI_SNAPSHOT_DIR") == nullptr)
+        GTEST_SKIP() << "pictures only when asked";
+
+    EditorRig rig;
+    auto& e = *rig.editor;
+    for (auto [id, v] : std::initializer_list<std::pair<const char*, float>> {
+             { "Input", -24.0f }, { "Output", 24.0f }, { "Drive", 100.0f }, { "Ceiling", -48.0f }, { "ClipMode", 9.0f },
+             { "OutputHPF", 500.0f }, { "OutputLPF", 5.0f }, { "MidVolume", -61.0f }, { "SideVolume", 12.0f } })
+        rig.harness.setParam (id, v);
+    pump (100);
+    for (float scale : { 0.75f, 1.0f, 1.5f, 2.0f })
+        savePngIfAsked (render (e, scale), "extremes-" + juce::String (juce::roundToInt (scale * 100)));
+
+    e.setAdvancedPanelOpen (true);
+    e.toggleInfoPanel();
+    pump (400);
+    for (float scale : { 0.75f, 1.0f, 1.5f, 2.0f })
+        savePngIfAsked (render (e, scale), "panels-" + juce::String (juce::roundToInt (scale * 100)));
+}
+} // namespace

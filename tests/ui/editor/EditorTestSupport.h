@@ -1,0 +1,114 @@
+#pragma once
+
+// A real processor with the real editor on it, headless, and the tests' one way
+// into the editor's private refresh state.
+#include "support/ProcessorHarness.h"
+#include "ui/editor/BrashivoreAudioProcessorEditor.h"
+
+#include <functional>
+#include <vector>
+#include <memory>
+
+class EditorTestProbe
+{
+public:
+    explicit EditorTestProbe (BrashivoreAudioProcessorEditor& e) noexcept : editor (e) {}
+
+    Tobrek::rt::MessageThreadPoller& poller() noexcept { return editor.asyncPoller; }
+    bool bypassOn() const noexcept { return editor.bypassOn.load(); }
+    std::atomic<bool>& loadingPreset() noexcept { return editor.loadingPreset; }
+    std::atomic<bool>& presetNameDirty() noexcept { return editor.presetNameDirty; }
+    std::atomic<bool>& valuesChanged() noexcept { return editor.valuesChanged; }
+    std::atomic<bool>& oversamplingChanged() noexcept { return editor.oversamplingChanged; }
+    std::atomic<bool>& bypassChanged() noexcept { return editor.bypassChanged; }
+    std::atomic<bool>& limiterModeChanged() noexcept { return editor.limiterModeChanged; }
+    std::atomic<bool>& dualMonoChanged() noexcept { return editor.dualMonoChanged; }
+    std::atomic<bool>& msPostClipChanged() noexcept { return editor.msPostClipChanged; }
+    // Every flag, in a fixed order, for table checks.
+    std::vector<bool> flags() const
+    {
+        return { editor.bypassChanged.load(), editor.limiterModeChanged.load(), editor.dualMonoChanged.load(),
+                 editor.msPostClipChanged.load(), editor.presetNameDirty.load(), editor.valuesChanged.load(),
+                 editor.oversamplingChanged.load() };
+    }
+    std::atomic<int>& modalCount() noexcept { return editor.modalCount; }
+    juce::WeakReference<juce::Component>& topModalLayer() noexcept { return editor.topModalLayer; }
+    juce::uint32& oversamplingLockUntilMs() noexcept { return editor.oversamplingLockUntilMs; }
+    MonoBackgroundLayer& monoLayer() noexcept { return editor.monoBackgroundLayer; }
+    const juce::Image& backgroundImage() const noexcept { return editor.backgroundImage; }
+    void clearBackgroundImage()
+    {
+        editor.backgroundImage = {};
+        editor.background.setImage ({});
+    }
+    juce::Timer& refreshTimer() noexcept { return editor; }
+    void runTimer() { editor.timerCallback(); }
+    void runAsyncUpdate() { editor.handleAsyncUpdate(); }
+    void clickButton (juce::Button& b) { editor.buttonClicked (&b); }
+    juce::uint32 lastStateChangeCount() const noexcept { return editor.lastStateChangeCount; }
+
+private:
+    BrashivoreAudioProcessorEditor& editor;
+};
+
+namespace editor_test
+{
+// Runs the message loop until done() holds or maxMs pass.
+inline bool pumpUntil (const std::function<bool()>& done, int maxMs = 2000)
+{
+    const auto start = juce::Time::getMillisecondCounter();
+    while (! done())
+    {
+        if ((int) (juce::Time::getMillisecondCounter() - start) > maxMs)
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+    return true;
+}
+
+// A processor (stereo unless told) with a prepared engine and the editor on it.
+struct EditorRig
+{
+    explicit EditorRig (int channels = 2, double rate = 48000.0, int block = 512)
+        : harness (channels)
+    {
+        harness.prepare (rate, block);
+        // The default preset lands on the message thread after the first audio block.
+        juce::AudioBuffer<float> silence (channels, block);
+        silence.clear();
+        harness.process (silence);
+        pumpUntil ([this] { return harness.proc().getSlotPresetKey (0).isNotEmpty(); }, 1000);
+        editor = std::make_unique<BrashivoreAudioProcessorEditor> (harness.proc());
+    }
+    ~EditorRig() { editor.reset(); }
+
+    BrashivoreAudioProcessor& proc() { return harness.proc(); }
+    EditorTestProbe probe() { return EditorTestProbe (*editor); }
+    juce::RangedAudioParameter& param (const char* id) { return *proc().getValueTreeState().getParameter (id); }
+    float value (const char* id) { return harness.getParam (id); }
+
+    testing_support::ProcessorHarness harness;
+    std::unique_ptr<BrashivoreAudioProcessorEditor> editor;
+};
+
+inline void pump (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+
+// The component rendered at `scale` into an opaque image (as the window shows it).
+inline juce::Image render (juce::Component& c, float scale = 1.0f)
+{
+    return c.createComponentSnapshot (c.getLocalBounds(), true, scale);
+}
+
+// Writes `image` as <dir>/<name>.png when BRASHIVORE_UI_SNAPSHOT_DIR is set.
+inline void savePngIfAsked (const juce::Image& image, const juce::String& name)
+{
+    const char* dir = std::getenv ("BRASHIVORE_UI_SNAPSHOT_DIR");
+    if (dir == nullptr || *dir == 0)
+        return;
+    const auto file = juce::File (dir).getChildFile (name + ".png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    if (out.openedOk())
+        juce::PNGImageFormat().writeImageToStream (image, out);
+}
+} // namespace editor_test

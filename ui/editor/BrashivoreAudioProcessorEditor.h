@@ -1,0 +1,290 @@
+#pragma once
+
+#include "engine/BrashivoreAudioProcessor.h"
+#include "engine/MessageThreadPoller.h"
+#include "state/SlotValueReader.h"
+#include "ui/editor/AboutBlock.h"
+#include "ui/editor/AdvancedPanel.h"
+#include "ui/editor/AutomationGestureEditor.h"
+#include "ui/editor/MonoBackgroundLayer.h"
+#include "ui/editor/PanelFader.h"
+#include "ui/editor/ProcessorMeterSource.h"
+#include "ui/editor/ScaledBackground.h"
+#include "ui/kit/BarButton.h"
+#include "ui/kit/EphemeralOverlay.h"
+#include "ui/kit/GRLedBar.h"
+#include "ui/kit/GlobalLookAndFeelScope.h"
+#include "ui/kit/InteractiveSlider.h"
+#include "ui/kit/PeakLedBar.h"
+#include "ui/editor/KnobFrameCache.h"
+#include "ui/kit/TobrekHitboxLNF.h"
+#include "ui/rescale/JoinedUnderlay.h"
+
+#include <array>
+#include <atomic>
+#include <map>
+#include <memory>
+#include <vector>
+
+class PresetManager;
+
+namespace TobDialog
+{
+class EmbeddedDialogHost;
+}
+
+// The plug-in's main editor: a fixed layout of 752 x 480 units (the wrapper of
+// ui/rescale scales it), built from the UI kit's controls. It reaches the
+// processor only through the processor's editor interface and parameter
+// attachments. Parameter changes from any thread only raise atomic flags; a
+// 16 ms message-thread poller turns them into one update, and a 100 ms timer
+// polls what has no listener (bus layout, slot and preset state, DELTA).
+//
+// The code is split by concern: construction here, layout and painting in
+// EditorLayout.cpp, the refresh cycle and teardown in EditorRefresh.cpp, the
+// preset-bar and dialog entry points in EditorPresetHooks.cpp, button and key
+// handling in EditorInputHooks.cpp.
+class BrashivoreAudioProcessorEditor : public tobAaxAutomation::Editor,
+                                       private juce::Button::Listener,
+                                       public juce::AudioProcessorValueTreeState::Listener,
+                                       private juce::AsyncUpdater,
+                                       private juce::Timer,
+                                       private juce::ComponentListener
+{
+public:
+    explicit BrashivoreAudioProcessorEditor (BrashivoreAudioProcessor& processor);
+    ~BrashivoreAudioProcessorEditor() override;
+
+    using MonoBackgroundLayer = ::MonoBackgroundLayer;
+
+    static constexpr int pollerIntervalMs = 16;
+    static constexpr int timerIntervalMs = 100;
+    static constexpr const char* versionText = JucePlugin_VersionString;
+
+    //==============================================================================
+    // juce::Component
+    void paint (juce::Graphics&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+    void resized() override;
+    void handleCommandMessage (int commandId) override;
+    void visibilityChanged() override;
+    void parentHierarchyChanged() override;
+
+    // Parameter listener (any thread): raises flags only.
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    //==============================================================================
+    // Layout, stacking and the refresh cycle (message thread).
+    void restackOverlays();
+    void refreshBypassOverlay();
+    void updateStereoModeButton();
+    void updateMidSideControls();
+    void refreshSlotValueCache (int slot);
+    // Replaces one slot's map in the value cache with the slot's baseline values.
+    void extractSlotParamValues (int slot);
+    SlotParamValues getSlotValueCache (int slot) const;
+    // Applies developerPageIndex to the developer page.
+    void showAdvancedPage();
+
+    // The "+" panel: text, saved flag and fade as one click gives them.
+    void setAdvancedPanelOpen (bool open);
+    // The info panel behind the logo: opens it when hidden, closes it when shown.
+    void toggleInfoPanel();
+
+    // The preset bar is redrawn within one poller tick.
+    void raisePresetNameDirty() noexcept;
+    bool isBeingDestroyed() const noexcept { return destroying.load(); }
+    // The processor reports exactly two input and two output channels.
+    bool isStereoLayout() const;
+
+    BrashivoreAudioProcessor& getProcessor() noexcept { return processor; }
+
+    //==============================================================================
+    // Preset bar, preset browser, A/B menu and dialog layers. The editor calls
+    // these; the preset browser and dialog code fill them in (EditorPresetHooks.cpp).
+    void rebuildPresetList();
+    void updatePresetNameDisplay();
+    void loadPresetByName (const juce::String& key);
+    void togglePresetCallout();
+    void dismissPresetCallout();
+    void showPresetCalloutMenu();
+    void showStateContextMenuForSlot (int slot, BarButton& anchor);
+    void dismissStateContextMenu();
+    void refreshSlotPresetInfo (int slot);
+    void flashSlotOverlay (int slot);
+    void releaseMenuHoverLocks();
+    void pushModalLayer (std::unique_ptr<TobDialog::EmbeddedDialogHost>& host);
+    void removeModalLayer (TobDialog::EmbeddedDialogHost* host);
+    int getModalCount() const noexcept;
+    juce::Component* getTopModalLayer() const noexcept;
+    bool isDialogOpen() const noexcept;
+
+    // The active slot's copy of its preset key (presetKeyA while A is active).
+    juce::String getActiveSlotPresetKey() const;
+
+private:
+    friend class EditorTestProbe;
+
+    //==============================================================================
+    // Keeps the plug-in's look-and-feel the default while the editor lives, so
+    // fonts named anywhere resolve to the embedded faces. First, so it outlives
+    // every component below.
+    Tobrek::ui::GlobalLookAndFeelScope lookAndFeelScope;
+
+    Tobrek::rt::MessageThreadPoller asyncPoller;
+    juce::uint32 lastStateChangeCount = 0;
+
+public:
+    //==============================================================================
+    // Members the preset browser, the slot menu and the dialogs work on.
+    BrashivoreAudioProcessor& processor;
+    PresetManager* presetManager = nullptr;
+    bool presetListValid = false;
+    std::atomic<bool> loadingPreset { false };
+    juce::String presetKeyA, presetKeyB;
+    // (The cached preset list and the browser's folder state live with the preset browser.)
+    juce::Component::SafePointer<juce::Component> presetCalloutRef, stateMenuRef;
+
+private:
+    // (The shared shortcut setting's subscription and the info panel's
+    // outside-click closer join here with their own classes.)
+
+    int lastBusInputs = -1, lastBusOutputs = -1;
+
+    juce::Image backgroundImage, monoBackgroundImage;
+    ScaledBackground background; // draws backgroundImage
+    MonoBackgroundLayer monoBackgroundLayer;
+
+public:
+    //==============================================================================
+    // Controls, panels and overlays.
+    KnobFrameCache knobLookAndFeel;
+    juce::ComponentAnimator panelAnimator;
+    EphemeralOverlay bypassOverlay;
+
+    std::vector<juce::String> trackedParamIds;
+
+private:
+    std::map<int, SlotParamValues> slotValueCache;
+    juce::SpinLock slotValueCacheLock;
+
+public:
+    std::atomic<int> slotSwitchDepth { 0 };
+
+    InteractiveSlider inputKnob, outputKnob, ceilingKnob, driveKnob, midKnob, sideKnob, hpfKnob, lpfKnob;
+    juce::Label inLabel, outLabel, ceilingLabel, driveLabel, midLabel, sideLabel;
+
+    BarButton presetDisplay;
+    BarButton prevPresetButton, nextPresetButton;
+    BarButton slotAButton, slotBButton;
+    BarButton advancedToggle;
+    BarButton bypassButton;
+
+    AdvancedPanel advancedPanel;
+    BarButton stereoModeButton, limiterModeButton, deltaButton, oversamplingButton, msButton;
+
+    InteractiveSlider clipModeSlider;
+    juce::Label clipModeLabel;
+    juce::Label versionLabel;
+
+    AdvancedPanel infoPanel, developerPage;
+    // Hit area over the logo; the hover-easing toggle button takes its place.
+    juce::TextButton infoPanelToggle;
+    TobrekHitboxLNF infoPanelToggleLookAndFeel;
+    // (The developer page's controls join here with their own class.)
+
+    BarButton manualButton, websiteButton, shortcutsButton;
+    AboutBlock aboutBlock { versionText };
+
+    EphemeralOverlay presetLoadFlash, clickFlash, slotFlash;
+
+private:
+    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> sliderAttachments;
+    std::unique_ptr<juce::ButtonParameterAttachment> bypassAttachment;
+
+    // What the meters read: declared before them, destroyed after them.
+    ProcessorMeterSource meterSource;
+
+public:
+    PeakLedBar peakMeter;
+    GRLedBar grMeter;
+
+private:
+    // Dialog layers (the layer stack of ui/dialogs takes these over).
+    std::atomic<int> modalCount { 0 };
+    juce::WeakReference<juce::Component> topModalLayer;
+
+    std::atomic<bool> bypassChanged { false }, limiterModeChanged { false }, dualMonoChanged { false },
+        msPostClipChanged { false }, presetNameDirty { false }, valuesChanged { false }, oversamplingChanged { false };
+
+    juce::uint32 oversamplingLockUntilMs = 0;
+
+public:
+    bool developerPageOpen = false;
+    int developerPageIndex = 0;
+
+private:
+    // (The shortcut key listener joins here with its own class.)
+
+    std::atomic<bool> bypassOn { false };
+    std::atomic<bool> destroying { false };
+
+public:
+    tobRescale::JoinedUnderlay joinedUnderlay;
+
+private:
+    // Panel fades (advanced panel through the desktop's animator, the info panel
+    // through the editor's own).
+    PanelFader advancedPanelFader { advancedPanel, juce::Desktop::getInstance().getAnimator() };
+    PanelFader infoPanelFader { infoPanel, panelAnimator };
+    bool focusGrabbed = false;
+
+    // Parameter IDs and raw values in tracked order, looked up once.
+    std::array<std::atomic<float>*, ParamIds::numTracked> rawValues {};
+
+    //==============================================================================
+    void timerCallback() override;
+    void handleAsyncUpdate() override;
+    void buttonClicked (juce::Button*) override;
+    void componentBeingDeleted (juce::Component&) override;
+    void componentVisibilityChanged (juce::Component&) override;
+
+    // Construction helpers.
+    void configureKnob (InteractiveSlider& slider, const juce::String& knobType);
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> makeSliderAttachment (
+        juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId, juce::Slider& slider);
+    void setAaxParameterProperty (juce::Component& c, const juce::String& parameterId);
+    void buildMainKnobs();
+    void buildTopBar();
+    void buildAdvancedPanel();
+    void buildClipModeSlider();
+    void buildInfoPanel();
+    void buildDeveloperPage();
+    void layoutDeveloperPage();
+    void grabFocusOnceShowing();
+
+    // Refresh helpers.
+    void raise (std::atomic<bool>& flag) noexcept;
+    void onClipModeChanged();
+    void showBypassHold();
+    void fadeOutBypassOverlay();
+    bool updateOversamplingLockout();
+    void showLimiterMode (int mode);
+    void showMsMode();
+    void showOversamplingChoice();
+    void showClipModeName (int index);
+    void cancelOwnAnimations();
+
+    // Raw parameter values in their own units (0 when the tree lacks the ID).
+    float rawValue (int trackedIndex) const noexcept;
+    int truncatedValue (int trackedIndex) const noexcept { return (int) rawValue (trackedIndex); }
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (BrashivoreAudioProcessorEditor)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrashivoreAudioProcessorEditor)
+};
+
+// Helpers on the parameter tree.
+// The value in the parameter's own units, rounded to the nearest integer; 0 without the ID.
+int getParamIntValue (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId);
+// Sets a switch to on or off inside one change gesture; nothing without the ID.
+void setParamBoolNotifying (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId, bool on);
