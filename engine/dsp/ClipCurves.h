@@ -3,9 +3,11 @@
 #include "engine/dsp/ClipEngineParams.h"
 #include "engine/dsp/ClipModes.h"
 #include "engine/dsp/FastTanh.h"
+#include "engine/dsp/Float4.h"
 
 #include <array>
 #include <cmath>
+#include <type_traits>
 
 // The ten clip characters: each maps one sample normalised to the ceiling (1.0
 // = ceiling) to its clipped or saturated value. Holds the per-channel,
@@ -59,6 +61,17 @@ public:
         return limit < raised ? limit : raised;
     }
 
+    static Float4 clampUnit (Float4 v) noexcept
+    {
+        return select (v > 0.0f, select (v < 1.0f, v, Float4::broadcast (1.0f)), Float4::broadcast (0.0f));
+    }
+    static Float4 clampSym (Float4 v, float limit) noexcept
+    {
+        const Float4 low = Float4::broadcast (-limit), high = Float4::broadcast (limit);
+        const Float4 raised = select (low > v, low, v);
+        return select (high < raised, high, raised);
+    }
+
     // Raises a per-sample coefficient tuned at 44.1 kHz to the given rate.
     static float rateCorrected (float coefficient, float rate) noexcept;
 
@@ -89,37 +102,49 @@ public:
     const Coefficients& updateCoefficients (int mode, float d, bool driveOn, float rate) noexcept;
     const Coefficients& coefficients() const noexcept { return cache; }
 
-    // A curve runs in two halves around its transcendental calls (tanh, or atan
-    // for "Tape"), so a caller can evaluate those for many samples at once:
-    // beginCurve pushes the input, advances the states that come before the
-    // calls and writes their arguments; finishCurve takes their results and
-    // advances the states that come after. Argument a of a sample sits at
-    // args[a * stride]. "Soft" calls twice in a row: its second argument comes
-    // from the first result (softSecondArgument).
+    // A curve runs in four steps around its transcendental calls (tanh, or
+    // atan for "Tape"), so a caller can take each step for many samples at
+    // once: curveInputs (no state: the pushed input, what the arguments need
+    // of it), advanceBefore (the states that come before the calls, sample by
+    // sample, and the arguments that follow them), the calls, curveShape (no
+    // state: the curve from the results) and advanceAfter (the states that come
+    // after: DC blocker, memory, slew). A sample's values sit in slots,
+    // slot a at [a * stride]: the calls' arguments (then results) first, then
+    // the pushed input and one value of the mode's own. "Soft" calls twice in
+    // a row: its second argument comes from the first result
+    // (softSecondArgument).
     template <int M>
     static constexpr int transcendentalCount = M == tube || M == fet ? 4
                                                : M == soft || M == diode || M == iron || M == crush ? 2
                                                : M == hard ? 0
                                                            : 1;
     static constexpr int maxTranscendentals = 4;
-
-    // What finishCurve needs of beginCurve besides the call results.
-    struct CurveSample
-    {
-        float u = 0.0f;   // the pushed input
-        float aux = 0.0f; // "Tape", "Exciter": h; "Iron": memory; "Diode", "Crush": the branch's norm
-    };
-
     template <int M>
-    void beginCurve (const Coefficients& c, int channel, const ClipEngineParams& p, float x, float env, float slew,
-                     float* args, int stride, CurveSample& sample) noexcept;
+    static constexpr int inputSlot = transcendentalCount<M>;
+    template <int M>
+    static constexpr int auxSlot = transcendentalCount<M> + 1; // "Tape", "Exciter": h; "Iron": memory; "Diode", "Crush": the branch's norm
+    static constexpr int maxSlots = maxTranscendentals + 2;
+    // Modes whose states come before their calls.
+    template <int M>
+    static constexpr bool hasStateBefore = M == tape || M == iron || M == exciter || M == crush;
+
+    // curveInputs and curveShape hold no state and are written once for one
+    // sample (V = float) and for four samples side by side (V = Float4, slots
+    // of samples k..k+3 from slots + k), with the same operations in each lane.
+    template <int M, typename V>
+    static void curveInputs (const Coefficients& c, int channel, const ClipEngineParams& p, V x, V env, V slew,
+                             float* slots, int stride) noexcept;
+    template <int M>
+    void advanceBefore (const Coefficients& c, int channel, const ClipEngineParams& p, float* slots, int stride) noexcept;
     static float softSecondArgument (const Coefficients& c, float firstResult) noexcept
     {
         return (0.75f * c.intensity + 1.05f) * (firstResult / c.n);
     }
+    template <int M, typename V>
+    static V curveShape (const Coefficients& c, const ClipEngineParams& p, V slew, const float* slots, int stride) noexcept;
     template <int M>
-    float finishCurve (const Coefficients& c, int channel, const ClipEngineParams& p, float slew, const float* results,
-                       int stride, const CurveSample& sample) noexcept;
+    float advanceAfter (const Coefficients& c, int channel, const ClipEngineParams& p, float v, const float* slots,
+                        int stride) noexcept;
 
     // The mode's transcendental function over count values in place: atan for
     // "Tape", tanh for the others. tanh is FastTanh unless the exact C library
@@ -163,7 +188,29 @@ public:
     const ModeState& state (int channel, int mode) const noexcept { return states[(size_t) channel][(size_t) mode]; }
 
 private:
-    static float hardClip (float u) noexcept { return clampSym (u, 1.0f); }
+    // Lane helpers for the curves' steps without state (float or Float4).
+    static float pick (bool c, float a, float b) noexcept { return c ? a : b; }
+    static Float4 pick (Float4::Mask c, Float4 a, Float4 b) noexcept { return select (c, a, b); }
+    static Float4 pick (Float4::Mask c, Float4 a, float b) noexcept { return select (c, a, Float4::broadcast (b)); }
+    static Float4 pick (Float4::Mask c, float a, float b) noexcept
+    {
+        return select (c, Float4::broadcast (a), Float4::broadcast (b));
+    }
+    static float magnitude (float v) noexcept { return std::fabs (v); }
+    static Float4 magnitude (Float4 v) noexcept { return abs (v); }
+    static void put (float* to, float v) noexcept { *to = v; }
+    static void put (float* to, Float4 v) noexcept { v.store (to); }
+    template <typename V>
+    static V get (const float* from) noexcept
+    {
+        if constexpr (std::is_same_v<V, float>)
+            return *from;
+        else
+            return Float4::load (from);
+    }
+
+    template <typename V>
+    static V hardClip (V u) noexcept { return clampSym (u, 1.0f); }
     static float kneeNorm (float k) noexcept
     {
         const float t = std::tanh (k);
@@ -176,9 +223,11 @@ private:
         s.dcOut = out;
         return out;
     }
-    static float kneeNormOf (float tanhOfK) noexcept { return tanhOfK > minKnee ? tanhOfK : minKnee; }
+    template <typename V>
+    static V kneeNormOf (V tanhOfK) noexcept { return pick (tanhOfK > minKnee, tanhOfK, minKnee); }
     // The pushed input: mismatch between the channels and the saturation push.
-    static float pushed (const Coefficients& c, int channel, const ClipEngineParams& p, float x) noexcept
+    template <typename V>
+    static V pushed (const Coefficients& c, int channel, const ClipEngineParams& p, V x) noexcept
     {
         float m = clampSym (p.mismatch, mismatchLimit);
         if (channel == 1)
@@ -188,8 +237,10 @@ private:
     // Bias-point curve of the envelope-following asymmetric modes ("Tube",
     // "FET"): its four calls are tanh (k (u + b)), tanh (kPos' b), tanh (kPos')
     // and tanh (k), k being the knee of the side u + b lies on.
-    static void biasedKneeArguments (float u, float b, float kPos, float kNeg, float* args, int stride) noexcept;
-    static float biasedKnee (const float* results, int stride) noexcept;
+    template <typename V>
+    static void biasedKneeArguments (V u, V b, V kPos, V kNeg, float* args, int stride) noexcept;
+    template <typename V>
+    static V biasedKnee (const float* results, int stride) noexcept;
 
     void computeCoefficients (int mode, float d, bool driveOn, float rate) noexcept;
 
@@ -213,51 +264,98 @@ inline const ClipCurves::Coefficients& ClipCurves::updateCoefficients (int mode,
     return cache;
 }
 
-inline void ClipCurves::biasedKneeArguments (float u, float b, float kPos, float kNeg, float* args, int stride) noexcept
+template <typename V>
+inline void ClipCurves::biasedKneeArguments (V u, V b, V kPos, V kNeg, float* args, int stride) noexcept
 {
-    const float ub = u + b;
-    const float kPosFloored = kPos > minKnee ? kPos : minKnee;
-    float k = ub < 0.0f ? kNeg : kPos;
-    k = k > minKnee ? k : minKnee;
-    args[0] = k * ub;
-    args[stride] = kPosFloored * b;
-    args[2 * stride] = kPosFloored;
-    args[3 * stride] = k;
+    const V ub = u + b;
+    const V kPosFloored = pick (kPos > minKnee, kPos, minKnee);
+    V k = pick (ub < 0.0f, kNeg, kPos);
+    k = pick (k > minKnee, k, minKnee);
+    put (args, k * ub);
+    put (args + stride, kPosFloored * b);
+    put (args + 2 * stride, kPosFloored);
+    put (args + 3 * stride, k);
 }
 
-inline float ClipCurves::biasedKnee (const float* results, int stride) noexcept
+template <typename V>
+inline V ClipCurves::biasedKnee (const float* results, int stride) noexcept
 {
     // Where k is kPos' the two norms are one value: tanh gives equal inputs equal results.
-    const float normPos = kneeNormOf (results[2 * stride]);
-    const float norm = kneeNormOf (results[3 * stride]);
-    return results[0] / norm - results[stride] / normPos;
+    const V normPos = kneeNormOf (get<V> (results + 2 * stride));
+    const V norm = kneeNormOf (get<V> (results + 3 * stride));
+    return get<V> (results) / norm - get<V> (results + stride) / normPos;
 }
 
-template <int M>
-inline void ClipCurves::beginCurve (const Coefficients& c, int channel, const ClipEngineParams& p, float x, float env,
-                                    float slew, float* args, int stride, CurveSample& sample) noexcept
+template <int M, typename V>
+inline void ClipCurves::curveInputs (const Coefficients& c, int channel, const ClipEngineParams& p, V x, V env, V slew,
+                                     float* slots, int stride) noexcept
 {
     const float E = c.intensity;
-    ModeState& s = states[(size_t) channel][(size_t) M];
-    const float u = pushed (c, channel, p, x);
-    sample.u = u;
+    float* args = slots;
+    const V u = pushed (c, channel, p, x);
+    put (slots + inputSlot<M> * stride, u);
+    float* aux = slots + auxSlot<M> * stride;
 
     const float staticOn = p.staticBiasOn ? 1.0f : 0.0f;
-    const float dynEnv = p.dynBiasOn ? env : 0.0f;
+    const V dynEnv = p.dynBiasOn ? env : V {};
 
     if constexpr (M == soft || M == console)
     {
-        args[0] = c.k * u;
+        put (args, c.k * u);
     }
     else if constexpr (M == tube)
     {
-        const float b = 0.045f * staticOn + (0.075f * E + 0.025f) * dynEnv;
-        const float q = (0.25f * E + 0.12f) * dynEnv;
-        const float kPos = 2.4f * E + 2.0f + q;
-        const float kNeg = 3.6f * E + 2.8f + 1.35f * q;
+        const V b = 0.045f * staticOn + (0.075f * E + 0.025f) * dynEnv;
+        const V q = (0.25f * E + 0.12f) * dynEnv;
+        const V kPos = 2.4f * E + 2.0f + q;
+        const V kNeg = 3.6f * E + 2.8f + 1.35f * q;
         biasedKneeArguments (u, b, kPos, kNeg, args, stride);
     }
-    else if constexpr (M == tape)
+    else if constexpr (M == diode)
+    {
+        const V b = (0.035f * E + 0.018f) * staticOn + (0.045f * E + 0.015f) * dynEnv;
+        const V ub = u + b;
+        const auto up = ub >= 0.0f;
+        put (args, pick (up, c.kUp, c.kDown) * ub);
+        put (args + stride, c.kUp * b);
+        put (aux, pick (up, c.nUp, c.nDown));
+    }
+    else if constexpr (M == fet)
+    {
+        const V tr = p.transientOn ? clampUnit ((5.0f * E + 3.0f) * slew * p.transient) : V {};
+        const V b = (0.045f * E + 0.025f) * staticOn + (0.035f * E + 0.01f) * dynEnv;
+        const V q = (0.35f * E + 0.35f) * dynEnv;
+        const V kPos = 4.0f * E + 5.0f * tr + 3.0f + q;
+        const V kNeg = (0.25f * E + 1.0f) * kPos;
+        biasedKneeArguments (u, b, kPos, kNeg, args, stride);
+    }
+    else if constexpr (M == iron)
+    {
+        const V e2 = clampUnit (env * (1.8f * E + 1.4f));
+        const V k = 0.35f * e2 + 2.5f * E + 2.1f;
+        put (args + stride, pick (k > minKnee, k, minKnee));
+        put (aux, e2); // until advanceBefore puts the memory there
+    }
+    else if constexpr (M == crush)
+    {
+        const V b = (0.12f * E + 0.09f) * staticOn + (0.055f * E + 0.02f) * dynEnv;
+        const V r = p.rectifier + 0.38f * E + (0.18f * E + 0.08f) * dynEnv;
+        put (args + stride, c.kUp * b);
+        put (aux, magnitude (u) * r + u + b); // w before the memory, until advanceBefore
+    }
+    // "Hard" calls nothing; "Tape" and "Exciter" need their states first.
+}
+
+template <int M>
+inline void ClipCurves::advanceBefore (const Coefficients& c, int channel, const ClipEngineParams& p, float* slots,
+                                       int stride) noexcept
+{
+    const float E = c.intensity;
+    ModeState& s = states[(size_t) channel][(size_t) M];
+    const float u = slots[inputSlot<M> * stride];
+    float& aux = slots[auxSlot<M> * stride];
+
+    if constexpr (M == tape)
     {
         s.lowState = c.aLow * s.lowState + (1.0f - c.aLow) * u;
         const float h = u - s.lowState;
@@ -267,72 +365,45 @@ inline void ClipCurves::beginCurve (const Coefficients& c, int channel, const Cl
             s.memoryState = c.aMem * s.memoryState + (1.0f - c.aMem) * w;
             w += (0.12f * E + 0.025f) * s.memoryState;
         }
-        args[0] = c.k * w;
-        sample.aux = h;
-    }
-    else if constexpr (M == diode)
-    {
-        const float b = (0.035f * E + 0.018f) * staticOn + (0.045f * E + 0.015f) * dynEnv;
-        const float ub = u + b;
-        const bool up = ub >= 0.0f;
-        args[0] = (up ? c.kUp : c.kDown) * ub;
-        args[stride] = c.kUp * b;
-        sample.aux = up ? c.nUp : c.nDown;
-    }
-    else if constexpr (M == fet)
-    {
-        float tr = 0.0f;
-        if (p.transientOn)
-            tr = clampUnit ((5.0f * E + 3.0f) * slew * p.transient);
-        const float b = (0.045f * E + 0.025f) * staticOn + (0.035f * E + 0.01f) * dynEnv;
-        const float q = (0.35f * E + 0.35f) * dynEnv;
-        const float kPos = 4.0f * E + 5.0f * tr + 3.0f + q;
-        const float kNeg = (0.25f * E + 1.0f) * kPos;
-        biasedKneeArguments (u, b, kPos, kNeg, args, stride);
+        slots[0] = c.k * w;
+        aux = h;
     }
     else if constexpr (M == iron)
     {
-        const float e2 = clampUnit (env * (1.8f * E + 1.4f));
         if (p.memoryOn)
-            s.memoryState = c.aMem * s.memoryState + (1.0f - c.aMem) * (0.25f * e2 + u);
-        float k = 0.35f * e2 + 2.5f * E + 2.1f;
-        k = k > minKnee ? k : minKnee;
-        args[0] = k * (u + (0.18f * E + 0.08f) * s.memoryState);
-        args[stride] = k;
-        sample.aux = s.memoryState;
+            s.memoryState = c.aMem * s.memoryState + (1.0f - c.aMem) * (0.25f * aux + u);
+        slots[0] = slots[stride] * (u + (0.18f * E + 0.08f) * s.memoryState);
+        aux = s.memoryState;
     }
     else if constexpr (M == exciter)
     {
         s.lowState = c.aLow * s.lowState + (1.0f - c.aLow) * u;
         const float h = u - s.lowState;
-        args[0] = c.k * (u + (0.65f * E + 0.45f * p.exciter + 0.15f) * h);
-        sample.aux = h;
+        slots[0] = c.k * (u + (0.65f * E + 0.45f * p.exciter + 0.15f) * h);
+        aux = h;
     }
     else if constexpr (M == crush)
     {
-        const float b = (0.12f * E + 0.09f) * staticOn + (0.055f * E + 0.02f) * dynEnv;
-        const float r = p.rectifier + 0.38f * E + (0.18f * E + 0.08f) * dynEnv;
-        float w = std::fabs (u) * r + u + b;
+        float w = aux;
         if (p.memoryOn)
         {
             s.memoryState = c.aMem * s.memoryState + (1.0f - c.aMem) * w;
             w += (0.18f * E + 0.05f) * s.memoryState;
         }
         const bool up = w >= 0.0f;
-        args[0] = (up ? c.kUp : c.kDown) * w;
-        args[stride] = c.kUp * b;
-        sample.aux = up ? c.nUp : c.nDown;
+        slots[0] = (up ? c.kUp : c.kDown) * w;
+        aux = up ? c.nUp : c.nDown;
     }
-    // "Hard" calls nothing.
+    // The other modes keep no state before their calls.
 }
 
-template <int M>
-inline float ClipCurves::finishCurve (const Coefficients& c, int channel, const ClipEngineParams& p, float slew,
-                                      const float* results, int stride, const CurveSample& sample) noexcept
+template <int M, typename V>
+inline V ClipCurves::curveShape (const Coefficients& c, const ClipEngineParams& p, V slew, const float* slots,
+                                 int stride) noexcept
 {
     const float E = c.intensity;
-    ModeState& s = states[(size_t) channel][(size_t) M];
-    const float u = sample.u;
+    const float* results = slots;
+    const V u = get<V> (slots + inputSlot<M> * stride);
 
     if constexpr (M == hard)
     {
@@ -340,45 +411,67 @@ inline float ClipCurves::finishCurve (const Coefficients& c, int channel, const 
     }
     else if constexpr (M == soft)
     {
-        const float t = results[0] / c.n;
-        return 0.75f * t + 0.25f * results[stride];
+        const V t = get<V> (results) / c.n;
+        return 0.75f * t + 0.25f * get<V> (results + stride);
     }
     else if constexpr (M == tube || M == fet)
     {
-        const float v = clampSym (biasedKnee (results, stride), 1.0f);
+        return clampSym (biasedKnee<V> (results, stride), 1.0f);
+    }
+    else if constexpr (M == tape)
+    {
+        return get<V> (results) / c.n; // the slew and the rest follow in advanceAfter
+    }
+    else if constexpr (M == diode || M == crush)
+    {
+        V t = get<V> (results) / get<V> (slots + auxSlot<M> * stride);
+        t = t - get<V> (results + stride) / c.nUp;
+        const float mix = M == diode ? 0.22f * E + 0.18f : 0.35f * E + 0.2f;
+        return clampSym (mix * hardClip (u) + (1.0f - mix) * t, 1.0f);
+    }
+    else if constexpr (M == iron)
+    {
+        const V t = get<V> (results) / kneeNormOf (get<V> (results + stride));
+        return clampSym (t + (1.0f - magnitude (t)) * (0.1f * E + 0.025f) * get<V> (slots + auxSlot<M> * stride), 1.0f);
+    }
+    else if constexpr (M == console)
+    {
+        const V t = get<V> (results) / c.n;
+        const V tr = p.transientOn ? clampUnit ((4.0f * E + 2.0f) * slew * p.transient) : V {};
+        const V mix = clampUnit (0.18f * tr + 0.28f * E + 0.42f);
+        return mix * hardClip (u) + (1.0f - mix) * t; // the memory and the clamp follow in advanceAfter
+    }
+    else // exciter
+    {
+        const V t = get<V> (results) / c.n;
+        return clampSym (t - (0.28f * E + 0.31f * p.exciter + 0.08f) * get<V> (slots + auxSlot<M> * stride), 1.0f);
+    }
+}
+
+template <int M>
+inline float ClipCurves::advanceAfter (const Coefficients& c, int channel, const ClipEngineParams& p, float v,
+                                       const float* slots, int stride) noexcept
+{
+    const float E = c.intensity;
+    ModeState& s = states[(size_t) channel][(size_t) M];
+
+    if constexpr (M == tube || M == fet || M == diode || M == crush)
+    {
         return dcBlock (s, v, p.dcCoeff);
     }
     else if constexpr (M == tape)
     {
-        float z = results[0] / c.n;
+        float z = v;
         if (p.slewOn)
         {
             z = (1.0f - c.aSlew) * z + c.aSlew * s.slewState;
             s.slewState = z;
         }
-        return clampSym (z - (0.12f * E + 0.05f) * sample.aux, 1.0f);
-    }
-    else if constexpr (M == diode || M == crush)
-    {
-        float t = results[0] / sample.aux;
-        t -= results[stride] / c.nUp;
-        const float mix = M == diode ? 0.22f * E + 0.18f : 0.35f * E + 0.2f;
-        const float v = clampSym (mix * hardClip (u) + (1.0f - mix) * t, 1.0f);
-        return dcBlock (s, v, p.dcCoeff);
-    }
-    else if constexpr (M == iron)
-    {
-        const float t = results[0] / kneeNormOf (results[stride]);
-        return clampSym (t + (1.0f - std::fabs (t)) * (0.1f * E + 0.025f) * sample.aux, 1.0f);
+        return clampSym (z - (0.12f * E + 0.05f) * slots[auxSlot<M> * stride], 1.0f);
     }
     else if constexpr (M == console)
     {
-        const float t = results[0] / c.n;
-        float tr = 0.0f;
-        if (p.transientOn)
-            tr = clampUnit ((4.0f * E + 2.0f) * slew * p.transient);
-        const float mix = clampUnit (0.18f * tr + 0.28f * E + 0.42f);
-        float y = mix * hardClip (u) + (1.0f - mix) * t;
+        float y = v;
         if (p.memoryOn)
         {
             s.memoryState = c.aMem * s.memoryState + (1.0f - c.aMem) * y;
@@ -386,10 +479,9 @@ inline float ClipCurves::finishCurve (const Coefficients& c, int channel, const 
         }
         return clampSym (y, 1.0f);
     }
-    else // exciter
+    else
     {
-        const float t = results[0] / c.n;
-        return clampSym (t - (0.28f * E + 0.31f * p.exciter + 0.08f) * sample.aux, 1.0f);
+        return v;
     }
 }
 
@@ -416,20 +508,27 @@ template <int M>
 inline float ClipCurves::applyCurve (const Coefficients& c, int channel, const ClipEngineParams& p, float x, float env,
                                      float slew) noexcept
 {
-    float values[maxTranscendentals] = {};
-    CurveSample sample;
-    beginCurve<M> (c, channel, p, x, env, slew, values, 1, sample);
-    if constexpr (M == soft)
+    if constexpr (M == hard)
     {
-        evaluateTranscendentals<M> (values, 1);
-        values[1] = softSecondArgument (c, values[0]);
-        evaluateTranscendentals<M> (values + 1, 1);
+        return hardClip (pushed (c, channel, p, x));
     }
     else
     {
-        evaluateTranscendentals<M> (values, transcendentalCount<M>);
+        float slots[maxSlots] = {};
+        curveInputs<M> (c, channel, p, x, env, slew, slots, 1);
+        advanceBefore<M> (c, channel, p, slots, 1);
+        if constexpr (M == soft)
+        {
+            evaluateTranscendentals<M> (slots, 1);
+            slots[1] = softSecondArgument (c, slots[0]);
+            evaluateTranscendentals<M> (slots + 1, 1);
+        }
+        else
+        {
+            evaluateTranscendentals<M> (slots, transcendentalCount<M>);
+        }
+        return advanceAfter<M> (c, channel, p, curveShape<M> (c, p, slew, slots, 1), slots, 1);
     }
-    return finishCurve<M> (c, channel, p, slew, values, 1, sample);
 }
 
 template <int M, typename Filters>

@@ -401,41 +401,24 @@ void ClipperStage::shapeCurvePiece (const BlockSetup& b, int j0, int m, int runS
                                     const float* runCeiling, const ClipCurves::Coefficients* runCoeffs,
                                     const int* runIndex) noexcept
 {
-    // The curve's transcendental calls of the whole piece are evaluated
-    // together between the two halves of the curve; everything else happens
-    // sample by sample in the same order as one sample at a time would.
-    constexpr bool curveReadsSlew = Mode == ClipCurves::fet || Mode == ClipCurves::console;
-    constexpr int numCalls = ClipCurves::transcendentalCount<Mode>;
+    // The curve's steps are taken for the whole piece one after the other
+    // (its transcendental calls for every sample and channel at once); each
+    // state still advances sample by sample in the order one sample at a time
+    // would take, so the result is the same.
     Scratch& s = scratch;
-    const ClipEngineParams& p = params;
-    const bool stereo = b.right != nullptr;
-    const int numUsed = stereo ? 2 : 1;
     const int factor = b.factor;
     const int i0 = j0 / factor;
     const int sub0 = j0 - i0 * factor;
 
-    // First half: normalised input, pushed input, states before the calls, arguments.
-    for (int ch = 0; ch < numUsed; ++ch)
+    bool uniform = true;
     {
         int i = i0, sub = sub0;
         for (int k = 0; k < m; ++k)
         {
             const int local = i - runStart;
-            const ClipCurves::Coefficients& coeffs = runCoeffs[runIndex[local]];
-            const float xn = ClipCurves::clampSym (s.input[ch][k] / runCeiling[local], maxNormalisedInput);
-            s.normalised[ch][k] = xn;
-            float* args = s.curveArgs[ch] + k;
-            if (ClipCurves::isSilent (coeffs))
-            {
-                for (int a = 0; a < numCalls; ++a)
-                    args[a * m] = 0.0f;
-            }
-            else
-            {
-                const float slew = curveReadsSlew ? s.slew[ch][k] : 0.0f;
-                curves.beginCurve<Mode> (coeffs, ch, p, xn, ClipCurves::clampUnit (s.envelope[ch][k]), slew, args, m,
-                                         s.curveSamples[ch][k]);
-            }
+            s.ceiling[k] = runCeiling[local];
+            s.coefficientsAt[k] = runCoeffs + runIndex[local];
+            uniform = uniform && s.coefficientsAt[k] == s.coefficientsAt[0];
             if (++sub == factor)
             {
                 sub = 0;
@@ -443,59 +426,38 @@ void ClipperStage::shapeCurvePiece (const BlockSetup& b, int j0, int m, int runS
             }
         }
     }
-
-    // The calls, every channel's at once (the channels' arguments lie back to back).
-    if constexpr (Mode == ClipCurves::soft)
-    {
-        for (int ch = 0; ch < numUsed; ++ch)
-            curves.evaluateTranscendentals<Mode> (s.curveArgs[ch], m);
-        for (int ch = 0; ch < numUsed; ++ch)
-        {
-            int i = i0, sub = sub0;
-            for (int k = 0; k < m; ++k)
-            {
-                const ClipCurves::Coefficients& coeffs = runCoeffs[runIndex[i - runStart]];
-                s.curveArgs[ch][m + k] = ClipCurves::softSecondArgument (coeffs, s.curveArgs[ch][k]);
-                if (++sub == factor)
-                {
-                    sub = 0;
-                    ++i;
-                }
-            }
-            curves.evaluateTranscendentals<Mode> (s.curveArgs[ch] + m, m);
-        }
-    }
+    if (uniform)
+        runCurveSteps<Mode, true> (b, m);
     else
-    {
-        for (int ch = 0; ch < numUsed; ++ch)
-            curves.evaluateTranscendentals<Mode> (s.curveArgs[ch], numCalls * m);
-    }
+        runCurveSteps<Mode, false> (b, m);
 
-    // Second half, then the filters around the curve, the gain reduction and the ceiling.
+    // The states after the curve, then the filters around it, the gain
+    // reduction and the ceiling, sample by sample.
+    constexpr int numSlots = ClipCurves::transcendentalCount<Mode> + 2;
+    const ClipEngineParams& p = params;
+    const int numUsed = b.right != nullptr ? 2 : 1;
     int i = i0, sub = sub0;
     for (int k = 0; k < m; ++k)
     {
-        const int local = i - runStart;
-        const float c = runCeiling[local];
-        const float d = runDrive[local];
-        const ClipCurves::Coefficients& coeffs = runCoeffs[runIndex[local]];
+        const float c = s.ceiling[k];
+        const float d = runDrive[i - runStart];
+        const ClipCurves::Coefficients& coeffs = *s.coefficientsAt[k];
         if (sub == 0 && i > 0 && i % emphasisInterval == 0)
             designModeEmphasis (Mode, ClipCurves::emphasisAmount (d), b.rate);
         const float comp = b.compensation[i];
         const int j = j0 + k;
+        const bool silent = ClipCurves::isSilent (coeffs);
 
         for (int ch = 0; ch < numUsed; ++ch)
         {
             const float xn = s.normalised[ch][k];
-            float v = 0.0f;
-            if (! ClipCurves::isSilent (coeffs))
-            {
-                const float slew = curveReadsSlew ? s.slew[ch][k] : 0.0f;
-                v = curves.finishCurve<Mode> (coeffs, ch, p, slew, s.curveArgs[ch] + k, m, s.curveSamples[ch][k]);
-            }
+            const float v = silent ? 0.0f
+                                   : curves.advanceAfter<Mode> (coeffs, ch, p, s.shaped[ch][k],
+                                                                s.curveSlots[ch] + k, m);
             const float shaped = ClipCurves::shapeAfterCurve<Mode> (coeffs, ch, xn, d, v, comp, *this);
             (ch == 0 ? b.left : b.right)[j] = finishSample (ch, xn, shaped, c, b.postLowCutOn);
         }
+        static_assert (numSlots <= ClipCurves::maxSlots, "the scratch holds every slot");
 
         if (crossfading && --crossfadeRemaining <= 0)
             finishCrossfade();
@@ -503,6 +465,102 @@ void ClipperStage::shapeCurvePiece (const BlockSetup& b, int j0, int m, int runS
         {
             sub = 0;
             ++i;
+        }
+    }
+}
+
+template <int Mode, typename CoefficientsAt>
+void ClipperStage::evaluateCurveCalls (float* slots, int m, CoefficientsAt&& coefficients) noexcept
+{
+    constexpr int numCalls = ClipCurves::transcendentalCount<Mode>;
+    if constexpr (Mode == ClipCurves::soft)
+    {
+        curves.evaluateTranscendentals<Mode> (slots, m);
+        for (int k = 0; k < m; ++k)
+            slots[m + k] = ClipCurves::softSecondArgument (coefficients (k), slots[k]);
+        curves.evaluateTranscendentals<Mode> (slots + m, m);
+    }
+    else
+    {
+        curves.evaluateTranscendentals<Mode> (slots, numCalls * m);
+    }
+}
+
+template <int Mode, bool Uniform>
+void ClipperStage::runCurveSteps (const BlockSetup& b, int m) noexcept
+{
+    // With one set of coefficients for the whole piece (Uniform) the steps
+    // without state are plain loops over arrays, which the compiler runs
+    // several samples at a time.
+    constexpr bool curveReadsSlew = Mode == ClipCurves::fet || Mode == ClipCurves::console;
+    constexpr int numCalls = ClipCurves::transcendentalCount<Mode>;
+    Scratch& s = scratch;
+    const ClipEngineParams p = params; // a local copy: nothing in the loops can change it
+    const int numUsed = b.right != nullptr ? 2 : 1;
+    const ClipCurves::Coefficients c0 = *s.coefficientsAt[0];
+    const bool silent0 = ClipCurves::isSilent (c0);
+
+    for (int ch = 0; ch < numUsed; ++ch)
+    {
+        const float* in = s.input[ch];
+        const float* ceiling = s.ceiling;
+        const float* envelope = s.envelope[ch];
+        const float* slew = s.slew[ch];
+        float* normalised = s.normalised[ch];
+        float* slots = s.curveSlots[ch];
+        for (int k = 0; k < m; ++k)
+            normalised[k] = ClipCurves::clampSym (in[k] / ceiling[k], maxNormalisedInput);
+        if (Uniform && silent0)
+            continue;
+
+        const auto slewAt = [&] (int k) { return curveReadsSlew ? slew[k] : 0.0f; };
+        float* shaped = s.shaped[ch];
+        if constexpr (Uniform)
+        {
+            // Four samples at a time, the rest one by one: the same operations either way.
+            const int whole = m & ~3;
+            for (int k = 0; k < whole; k += 4)
+            {
+                const Float4 slew4 = curveReadsSlew ? Float4::load (slew + k) : Float4::broadcast (0.0f);
+                ClipCurves::curveInputs<Mode> (c0, ch, p, Float4::load (normalised + k),
+                                               ClipCurves::clampUnit (Float4::load (envelope + k)), slew4, slots + k, m);
+            }
+            for (int k = whole; k < m; ++k)
+                ClipCurves::curveInputs<Mode> (c0, ch, p, normalised[k], ClipCurves::clampUnit (envelope[k]), slewAt (k),
+                                               slots + k, m);
+            if constexpr (ClipCurves::hasStateBefore<Mode>)
+                for (int k = 0; k < m; ++k)
+                    curves.advanceBefore<Mode> (c0, ch, p, slots + k, m);
+            evaluateCurveCalls<Mode> (slots, m, [&] (int) -> const ClipCurves::Coefficients& { return c0; });
+            for (int k = 0; k < whole; k += 4)
+            {
+                const Float4 slew4 = curveReadsSlew ? Float4::load (slew + k) : Float4::broadcast (0.0f);
+                ClipCurves::curveShape<Mode> (c0, p, slew4, slots + k, m).store (shaped + k);
+            }
+            for (int k = whole; k < m; ++k)
+                shaped[k] = ClipCurves::curveShape<Mode> (c0, p, slewAt (k), slots + k, m);
+        }
+        else
+        {
+            // Arguments of the silent samples are zeroed so the calls see defined values.
+            const auto silentAt = [&] (int k) { return ClipCurves::isSilent (*s.coefficientsAt[k]); };
+            const auto coefficients = [&] (int k) -> const ClipCurves::Coefficients& { return *s.coefficientsAt[k]; };
+            for (int k = 0; k < m; ++k)
+            {
+                if (silentAt (k))
+                {
+                    for (int a = 0; a < numCalls; ++a)
+                        slots[a * m + k] = 0.0f;
+                    continue;
+                }
+                ClipCurves::curveInputs<Mode> (coefficients (k), ch, p, normalised[k],
+                                               ClipCurves::clampUnit (envelope[k]), slewAt (k), slots + k, m);
+                if constexpr (ClipCurves::hasStateBefore<Mode>)
+                    curves.advanceBefore<Mode> (coefficients (k), ch, p, slots + k, m);
+            }
+            evaluateCurveCalls<Mode> (slots, m, coefficients);
+            for (int k = 0; k < m; ++k)
+                shaped[k] = silentAt (k) ? 0.0f : ClipCurves::curveShape<Mode> (coefficients (k), p, slewAt (k), slots + k, m);
         }
     }
 }

@@ -203,6 +203,13 @@ private:
     void shapeCurvePiece (const BlockSetup& b, int j0, int m, int runStart, const float* runDrive,
                           const float* runCeiling, const ClipCurves::Coefficients* runCoeffs,
                           const int* runIndex) noexcept;
+    // The curve's steps up to its states after the calls, for the piece of m
+    // samples the scratch describes (Uniform: one set of coefficients for all).
+    template <int Mode, bool Uniform>
+    void runCurveSteps (const BlockSetup& b, int m) noexcept;
+    // The transcendental calls of a piece's slots ("Soft": two rounds).
+    template <int Mode, typename CoefficientsAt>
+    void evaluateCurveCalls (float* slots, int m, CoefficientsAt&& coefficients) noexcept;
     // One sample through the curve and the filters around it, back at the ceiling.
     template <int Mode>
     float shapeSample (int channel, const ClipCurves::Coefficients& coeffs, float x, float c, float d, float envelope,
@@ -227,12 +234,13 @@ private:
         float envelope[maxChannels][scratchLength];
         float slew[maxChannels][scratchLength];
         float ceiling[scratchLength];
-        // The curve's normalised input, its transcendental arguments (then
-        // results: call a of sample k at [a * m + k] for a piece of m samples)
-        // and what its second half needs.
+        // The curve's coefficients and normalised input, its slots (slot a of
+        // sample k at [a * m + k] for a piece of m samples) and its output
+        // before the states that follow the calls.
+        const ClipCurves::Coefficients* coefficientsAt[scratchLength];
         float normalised[maxChannels][scratchLength];
-        float curveArgs[maxChannels][ClipCurves::maxTranscendentals * scratchLength];
-        ClipCurves::CurveSample curveSamples[maxChannels][scratchLength];
+        float curveSlots[maxChannels][ClipCurves::maxSlots * scratchLength];
+        float shaped[maxChannels][scratchLength];
     };
     Scratch scratch {};
 
