@@ -334,7 +334,7 @@ void ClipperStage::runBlock (const BlockSetup& b) noexcept
                 const int j0 = hostFirst * factor + pieceStart;
                 const int m = std::min (scratchLength, total - pieceStart);
 
-                detectPiece<curveReadsSlew> (b, j0, m);
+                detectPiece<curveReadsSlew, Mode != ClipCurves::hard> (b, j0, m);
 
                 if (runSilent && ! b.postLowCutOn && ! modeFilterHeard (numUsed))
                 {
@@ -565,7 +565,7 @@ void ClipperStage::runCurveSteps (const BlockSetup& b, int m) noexcept
     }
 }
 
-template <bool ComputeSlew>
+template <bool ComputeSlew, bool FollowLevel>
 void ClipperStage::detectPiece (const BlockSetup& b, int j0, int m) noexcept
 {
     Scratch& s = scratch;
@@ -588,53 +588,56 @@ void ClipperStage::detectPiece (const BlockSetup& b, int j0, int m) noexcept
         }
     }
 
-    // Level detector: rises with the attack, falls with the release.
-    const float attack = attackCoeff, release = releaseCoeff;
-    const float attackRest = 1.0f - attack, releaseRest = 1.0f - release;
-    const auto follow = [&] (float& envelope, const float* level, float* out) noexcept
-    {
-        float e = envelope;
-        for (int k = 0; k < m; ++k)
-        {
-            const float q = level[k];
-            const bool rising = e < q;
-            e = (rising ? attack : release) * e + (rising ? attackRest : releaseRest) * q;
-            out[k] = e;
-        }
-        envelope = e;
-    };
-
     Channel& left = chans[0];
     Channel& right = chans[1];
-    if (stereo && b.linked)
+    if constexpr (FollowLevel)
     {
-        // Both channels follow the same level; when their envelopes already
-        // agree they stay equal, so one recursion serves both.
-        float* level = s.slew[1]; // free until the slew is computed below
-        const float* xl = s.input[0];
-        const float* xr = s.input[1];
-        for (int k = 0; k < m; ++k)
-            level[k] = (float) std::sqrt (((double) xl[k] * xl[k] + (double) xr[k] * xr[k]) * 0.5);
-        if (std::memcmp (&left.envelope, &right.envelope, sizeof (float)) == 0)
+        // Level detector: rises with the attack, falls with the release.
+        const float attack = attackCoeff, release = releaseCoeff;
+        const float attackRest = 1.0f - attack, releaseRest = 1.0f - release;
+        const auto follow = [&] (float& envelope, const float* level, float* out) noexcept
         {
-            follow (left.envelope, level, s.envelope[0]);
-            right.envelope = left.envelope;
-            std::copy_n (s.envelope[0], m, s.envelope[1]);
+            float e = envelope;
+            for (int k = 0; k < m; ++k)
+            {
+                const float q = level[k];
+                const bool rising = e < q;
+                e = (rising ? attack : release) * e + (rising ? attackRest : releaseRest) * q;
+                out[k] = e;
+            }
+            envelope = e;
+        };
+
+        if (stereo && b.linked)
+        {
+            // Both channels follow the same level; when their envelopes already
+            // agree they stay equal, so one recursion serves both.
+            float* level = s.slew[1]; // free until the slew is computed below
+            const float* xl = s.input[0];
+            const float* xr = s.input[1];
+            for (int k = 0; k < m; ++k)
+                level[k] = (float) std::sqrt (((double) xl[k] * xl[k] + (double) xr[k] * xr[k]) * 0.5);
+            if (std::memcmp (&left.envelope, &right.envelope, sizeof (float)) == 0)
+            {
+                follow (left.envelope, level, s.envelope[0]);
+                right.envelope = left.envelope;
+                std::copy_n (s.envelope[0], m, s.envelope[1]);
+            }
+            else
+            {
+                follow (left.envelope, level, s.envelope[0]);
+                follow (right.envelope, level, s.envelope[1]);
+            }
         }
         else
         {
-            follow (left.envelope, level, s.envelope[0]);
-            follow (right.envelope, level, s.envelope[1]);
-        }
-    }
-    else
-    {
-        for (int ch = 0; ch < numUsed; ++ch)
-        {
-            float* level = s.slew[ch]; // free until the slew is computed below
-            for (int k = 0; k < m; ++k)
-                level[k] = std::fabs (s.input[ch][k]);
-            follow (chans[(size_t) ch].envelope, level, s.envelope[ch]);
+            for (int ch = 0; ch < numUsed; ++ch)
+            {
+                float* level = s.slew[ch]; // free until the slew is computed below
+                for (int k = 0; k < m; ++k)
+                    level[k] = std::fabs (s.input[ch][k]);
+                follow (chans[(size_t) ch].envelope, level, s.envelope[ch]);
+            }
         }
     }
 

@@ -188,7 +188,9 @@ private:
     void runBlock (const BlockSetup& b) noexcept;
     // Input clean-up, pre low cut, level detector and slew of clip-rate
     // samples j0 .. j0 + m - 1 into the scratch arrays.
-    template <bool ComputeSlew>
+    // FollowLevel: the curve reads the level detector ("Hard" reads neither it
+    // nor the slew, and every mode change clears both, so there it rests).
+    template <bool ComputeSlew, bool FollowLevel>
     void detectPiece (const BlockSetup& b, int j0, int m) noexcept;
     // The same samples when no curve and no filter is heard (drive silent,
     // mode high-pass at zero wet, no post low cut).

@@ -100,7 +100,9 @@ TEST (FastTanh, SpecialValues)
         const float t = FastTanh::evaluate (x);
         ASSERT_LE (t, 1.0f) << x;
         if (x < 9.0f)
+        {
             ASSERT_LT (t, 1.0f) << x;
+        }
     }
 
     for (const float nan : { std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN(),
