@@ -89,7 +89,13 @@ struct Float4
         const float lanes[4] = { a, b, c, d };
         return load (lanes);
     }
+#if defined(__GNUC__)
+    // Built as a vector, so a constant becomes one 16-byte constant the
+    // arithmetic can read directly instead of a scalar spread at each use.
+    static Float4 broadcast (float x) noexcept { return { Native { x, x, x, x } }; }
+#else
     static Float4 broadcast (float x) noexcept { return set (x, x, x, x); }
+#endif
     // Every lane the float with these bits.
     static Float4 broadcastBits (uint32_t bits) noexcept
     {
