@@ -48,27 +48,12 @@ BENCH_CASE ("processor output digest")
             std::vector<float> ref;
             if (readFile (path, ref))
             {
-                double maxDiff = 0.0, maxAudioDiff = 0.0;
-                size_t differing = 0;
-                const bool sameLength = ref.size() == d.values.size();
-                for (size_t k = 0; k < std::min (ref.size(), d.values.size()); ++k)
-                {
-                    const float a = ref[k], b = d.values[k];
-                    if (std::memcmp (&a, &b, sizeof a) != 0)
-                    {
-                        ++differing;
-                        double diff = std::fabs ((double) a - (double) b);
-                        diff = std::isnan (diff) ? std::numeric_limits<double>::infinity() : diff;
-                        maxDiff = std::max (maxDiff, diff);
-                        if (! d.isMeter[k])
-                            maxAudioDiff = std::max (maxAudioDiff, diff);
-                    }
-                }
-                if (differing > 0 || ! sameLength)
+                const auto diff = ProcessorDigest::compare (ref, d);
+                if (diff.differing > 0 || ! diff.sameLength)
                     ++changed;
                 std::printf ("  %s %zu values differ, largest %.3g, largest in the audio %.3g (%.1f dBFS)",
-                             sameLength ? "" : "LENGTH CHANGED", differing, maxDiff, maxAudioDiff,
-                             maxAudioDiff > 0 ? 20.0 * std::log10 (maxAudioDiff) : -999.0);
+                             diff.sameLength ? "" : "LENGTH CHANGED", diff.differing, diff.largest, diff.largestAudio,
+                             diff.largestAudio > 0 ? 20.0 * std::log10 (diff.largestAudio) : -999.0);
             }
             else
             {

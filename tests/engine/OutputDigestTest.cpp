@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <algorithm>
-#include <cstring>
 
 // The clip curves' own tanh may move the sound only below audibility: over
 // every setting of the output digest (each clip mode and oversampling setting,
@@ -18,22 +16,9 @@ TEST (OutputDigest, FastTanhStaysBelowAudibilityInEverySetting)
     {
         const auto fast = ProcessorDigest::run (setting, ProcessorDigest::fullLength);
         const auto exact = ProcessorDigest::run (setting, ProcessorDigest::fullLength, true);
-        ASSERT_EQ (fast.values.size(), exact.values.size()) << setting.name;
-
-        double worst = 0.0;
-        size_t differing = 0;
-        for (size_t k = 0; k < fast.values.size(); ++k)
-        {
-            if (fast.isMeter[k])
-                continue;
-            const float a = fast.values[k], b = exact.values[k];
-            if (std::memcmp (&a, &b, sizeof a) == 0)
-                continue;
-            ++differing;
-            const double diff = std::fabs ((double) a - (double) b);
-            worst = std::isnan (diff) ? INFINITY : std::max (worst, diff);
-        }
-        EXPECT_LE (worst, limit) << setting.name << ": " << differing << " samples differ, largest "
-                                 << 20.0 * std::log10 (worst) << " dBFS";
+        const auto diff = ProcessorDigest::compare (exact.values, fast);
+        EXPECT_TRUE (diff.sameLength) << setting.name;
+        EXPECT_LE (diff.largestAudio, limit) << setting.name << ": " << diff.differing << " values differ, largest in the audio "
+                                             << 20.0 * std::log10 (diff.largestAudio) << " dBFS";
     }
 }

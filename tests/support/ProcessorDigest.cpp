@@ -158,6 +158,25 @@ void Output::add (float v, bool meter)
     isMeter.push_back (meter);
 }
 
+Difference compare (const std::vector<float>& reference, const Output& output)
+{
+    Difference d;
+    d.sameLength = reference.size() == output.values.size();
+    for (size_t k = 0; k < std::min (reference.size(), output.values.size()); ++k)
+    {
+        const float a = reference[k], b = output.values[k];
+        if (std::memcmp (&a, &b, sizeof a) == 0)
+            continue;
+        ++d.differing;
+        double diff = std::fabs ((double) a - (double) b);
+        diff = std::isnan (diff) ? std::numeric_limits<double>::infinity() : diff;
+        d.largest = std::max (d.largest, diff);
+        if (! output.isMeter[k])
+            d.largestAudio = std::max (d.largestAudio, diff);
+    }
+    return d;
+}
+
 Output run (const Setting& s, int64_t frames, bool exactTanh)
 {
     Processor p;

@@ -2,6 +2,7 @@
 
 #include "engine/BrashivoreAudioProcessor.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -37,6 +38,17 @@ struct Output
 
     void add (float v, bool meter);
 };
+
+// How an output differs from a reference run of the same setting (values in
+// the same order). NaN against a number counts as an infinite difference.
+struct Difference
+{
+    size_t differing = 0;     // values whose bits differ
+    double largest = 0.0;     // over every value, meters included
+    double largestAudio = 0.0; // over the output samples alone
+    bool sameLength = true;
+};
+Difference compare (const std::vector<float>& reference, const Output& output);
 
 std::vector<Setting> settings();
 
