@@ -6,6 +6,7 @@
 
 void BrashivoreAudioProcessorEditor::buttonClicked (juce::Button* b)
 {
+    if (handlePresetButton (b)) return;
     if (destroying.load())
         return;
 
