@@ -1,9 +1,11 @@
 #include "engine/BrashivoreAudioProcessor.h"
 #include "engine/ParameterLayout.h"
 #include "state/PresetManager.h"
-#include "ui/editor/BrashivoreAudioProcessorEditor.h"
-#include "ui/kit/EmbeddedTypefaces.h"
-#include "ui/rescale/Editor.h"
+#if BRASHIVORE_WITH_EDITOR
+ #include "ui/editor/BrashivoreAudioProcessorEditor.h"
+ #include "ui/kit/EmbeddedTypefaces.h"
+ #include "ui/rescale/Editor.h"
+#endif
 
 namespace
 {
@@ -83,10 +85,15 @@ bool BrashivoreAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout
 juce::AudioProcessorEditor* BrashivoreAudioProcessor::createEditor()
 {
     applyDefaultPresetIfNeeded();
+#if BRASHIVORE_WITH_EDITOR
     // The host receives the fixed-layout editor inside the scaling wrapper,
     // which opens it at the interface size stored for the user.
     auto editor = std::make_unique<BrashivoreAudioProcessorEditor> (*this);
     return new tobRescale::Editor (*this, std::move (editor), productName, makeMontserratFont (18.0f));
+#else
+    // Engine-only builds (the thread-sanitizer run) leave the editor out.
+    return new juce::GenericAudioProcessorEditor (*this);
+#endif
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -12,8 +12,11 @@ jobs=$(nproc)
 
 # --- ASan + UBSan (clang), tests and fuzzer in one build
 export BRASHIVORE_FUZZ_BUILD="$PWD/build-asan"
+# -O1, as usual for AddressSanitizer: reports stay exact and the build is much
+# cheaper than at -O3.
 cmake -S fuzz -B build-asan -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_BUILD_TYPE=Release -DBRASHIVORE_FUZZ_WITH_TESTS=ON
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE="-O1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" \
+    -DBRASHIVORE_FUZZ_WITH_TESTS=ON
 cmake --build build-asan -j "$jobs" --target engine_tests state_tests ui_tests state_fuzzer state_fuzz_seeds
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp"
@@ -28,8 +31,9 @@ xvfb-run -a -s "-screen 0 1920x1200x24" build-asan/brashivore/tests/ui_tests --g
 JOBS="$jobs" fuzz/run-fuzz.sh "$fuzz_seconds"
 
 # --- ThreadSanitizer
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRASHIVORE_SANITIZE=thread \
-    -DBRASHIVORE_BUILD_BENCH=OFF -DBRASHIVORE_BUILD_HOSTING_TESTS=OFF
+# Engine and state only: the threaded tests need no editor.
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRASHIVORE_SANITIZE=thread \
+    -DBRASHIVORE_BUILD_BENCH=OFF -DBRASHIVORE_BUILD_HOSTING_TESTS=OFF -DBRASHIVORE_WITH_EDITOR=OFF
 cmake --build build-tsan -j "$jobs" --target engine_tests state_tests
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp"
 threaded='*Thread*:*Concurren*:LatencyRecord*:LatencyFixture*:*Poller*:Meter*:*Listener*:*Slot*'
