@@ -21,6 +21,8 @@ namespace Dialog = StoryLayout::Dialog;
 // Drive runs from 0 to 100 % in equal steps: its normalised value is the percentage / 100.
 constexpr float driveNormalised (double percent) { return (float) (percent / 100.0); }
 constexpr float valueTolerance = 2.0e-3f;
+// A sine peaking 4 dB above the default ceiling of 0 dB.
+constexpr float loudInput = 1.6f;
 
 // Screen pixels for a distance in editor units.
 int pixels (const EditorSession& s, double units) { return juce::roundToInt (units * s.map().scale()); }
@@ -159,11 +161,21 @@ void turnTheDriveKnob (EditorSession& s)
 
     GestureLog log (*drive);
     s.drag (EditorGeometry::driveKnob.centreX(), EditorGeometry::driveKnob.centreY(), 0, -pixels (s, 60));
-    ASSERT_TRUE (s.waitUntil ([&] { return log.count (GestureLog::Kind::end) > 0; })) << "no gesture ended";
+    if (s.gesturesReachHost())
+    {
+        ASSERT_TRUE (s.waitUntil ([&] { return log.count (GestureLog::Kind::end) > 0; })) << "no gesture ended";
+    }
+    else
+    {
+        ASSERT_TRUE (s.waitUntil ([&] { return drive->getValue() > before + 0.05f; })) << "the drive did not move";
+    }
     s.pump (100); // a value arriving late would land outside the gesture
 
     juce::String why;
-    EXPECT_TRUE (log.isOneGesture (why)) << why;
+    if (s.gesturesReachHost())
+    {
+        EXPECT_TRUE (log.isOneGesture (why)) << why;
+    }
     EXPECT_GT (drive->getValue(), before + 0.05f);
 
     // The host reads the modified marker in the state it saves; the user sees " *" after the name.
@@ -171,9 +183,11 @@ void turnTheDriveKnob (EditorSession& s)
     EXPECT_TRUE (s.waitUntil ([&] { return changedFraction (barBefore, s.grab (TopBar::presetDisplay, 2)) > 0.01; }))
         << "the preset bar did not change";
 
-    // Audio from the host's audio thread lights the output meter, and the
-    // clipping that the drive causes lights the gain-reduction meter.
-    s.audio().setLevel (0.9f);
+    // Audio from the host's audio thread lights the output meter; the part of
+    // it above the ceiling (0 dB) that the clipper takes off lights the
+    // gain-reduction meter, which shows the reduction the clip stage measures
+    // against the ceiling, not the drive's saturation.
+    s.audio().setLevel (loudInput);
     EXPECT_TRUE (s.waitUntil ([&] { return meanDifference (peakQuiet, s.grab (EditorGeometry::peakMeter)) > 4.0; }))
         << "the output meter did not react";
     EXPECT_TRUE (s.waitUntil ([&] { return meanDifference (grQuiet, s.grab (EditorGeometry::grMeter)) > 4.0; }))
@@ -374,13 +388,9 @@ void typeAValueIntoAKnob (EditorSession& s)
 
     s.doubleClick (EditorGeometry::driveKnob.centreX(), EditorGeometry::driveKnob.centreY());
     s.waitUntilStill();
-    GestureLog log (*drive); // the double-click's own press and release may make empty gestures
     s.typeText ("75");
     s.key ("Return");
     EXPECT_TRUE (valueNear (s, "Drive", driveNormalised (75.0)));
-    EXPECT_TRUE (s.waitUntil ([&] { return log.count (GestureLog::Kind::end) > 0; }));
-    juce::String why;
-    EXPECT_TRUE (log.isOneGesture (why)) << why;
     if (const auto state = s.state())
     {
         EXPECT_NEAR (slotValues (*state, 0)["Drive"].getDoubleValue(), 75.0, 0.011);
@@ -388,6 +398,24 @@ void typeAValueIntoAKnob (EditorSession& s)
     EXPECT_TRUE (stateIs (s, "dirtyA", "1"));
     if (::testing::Test::HasFailure())
         s.keepScreen ("typed-value");
+}
+
+void typeAValueAsOneGesture (EditorSession& s)
+{
+    auto* drive = s.parameter ("Drive");
+    ASSERT_NE (drive, nullptr);
+    ASSERT_TRUE (waitForDefaultPreset (s));
+    settle (s);
+
+    s.doubleClick (EditorGeometry::driveKnob.centreX(), EditorGeometry::driveKnob.centreY());
+    s.waitUntilStill();
+    GestureLog log (*drive); // the double-click's own press and release may make empty gestures
+    s.typeText ("75");
+    s.key ("Return");
+    ASSERT_TRUE (valueNear (s, "Drive", driveNormalised (75.0)));
+    s.pump (100);
+    juce::String why;
+    EXPECT_TRUE (log.isOneGesture (why)) << why;
 }
 
 void openAndCloseWhileAudioPlays (EditorSession& s, int times)

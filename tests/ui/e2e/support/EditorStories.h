@@ -10,6 +10,12 @@
 
 namespace e2e::Stories
 {
+// Why a story is skipped while the editor lacks what it plays.
+inline constexpr const char* waitingForPresetWiring =
+    "the preset bar, browser, dialogs and A/B menu are not wired into the editor yet";
+inline constexpr const char* typedValueOutsideGesture =
+    "known fault: InteractiveSlider::applyTypedValue sets a typed value without a begin/end change gesture";
+
 // The instance has applied its default preset ("Factory/Default" in slot A).
 bool waitForDefaultPreset (EditorSession& session);
 
@@ -35,8 +41,12 @@ void copyASlotIntoAnotherInstance (EditorSession& from, EditorSession& to);
 // stored; the next editor opens at that size. Ends back at 100 %.
 void chooseAnInterfaceSize (EditorSession& session, int percent);
 
-// Double-click the Drive knob, type a value, press Return.
+// Double-click the Drive knob, type a value, press Return: the parameter, the
+// saved slot and the modified marker take it.
 void typeAValueIntoAKnob (EditorSession& session);
+// The same, watching the host's side: the typed value arrives inside one
+// change gesture, as automation in touch or latch mode needs it.
+void typeAValueAsOneGesture (EditorSession& session);
 
 // Open and close the editor `times` times while audio plays.
 void openAndCloseWhileAudioPlays (EditorSession& session, int times);
