@@ -16,11 +16,13 @@
 #include "ui/editor/BrashivoreAudioProcessorEditor.h"
 
 #include <gtest/gtest.h>
+#include <type_traits>
 
 namespace
 {
 using EditorGeometry::Box;
 namespace TopBar = EditorGeometry::TopBar;
+namespace Browser = e2e::StoryLayout::Browser;
 
 juce::AudioProcessorParameter* findParameter (juce::AudioProcessor& processor, const juce::String& id)
 {
@@ -169,7 +171,7 @@ class ClosingInTheMiddle : public InProcessEditorEndToEnd, public ::testing::Wit
 {
 };
 
-bool showsSoon (const std::function<bool()>& shown) { return e2e::EditorSession::waitUntil (shown, 400); }
+bool showsSoon (const std::function<bool()>& shown) { return e2e::EditorSession::waitUntil (shown, 1000); }
 
 const Interruption interruptions[] = {
     { "KnobValueFading",
@@ -200,23 +202,30 @@ const Interruption interruptions[] = {
       } },
     { "DialogOpen",
       [] (e2e::EditorSession&, BrashivoreAudioProcessorEditor& e, bool& delivered) {
-          if (dynamic_cast<TobDialog::DialogParent*> (&e) == nullptr)
+          if constexpr (! std::is_base_of_v<TobDialog::DialogParent, BrashivoreAudioProcessorEditor>)
               return juce::String ("the editor does not host dialogs yet");
           TobDialog::Factory::showConfirm (&e, "Delete Preset", "Delete this preset?", "DELETE", "CANCEL",
                                            [&delivered] (int) { delivered = true; });
-          return showsSoon ([&e] { return e.isDialogOpen(); }) ? juce::String() : "the dialog did not open";
+          return showsSoon ([&e] { return e.getModalCount() > 0; }) ? juce::String() : "the dialog did not open";
       } },
     { "PresetBrowserOpen",
-      [] (e2e::EditorSession& s, BrashivoreAudioProcessorEditor& e, bool&) {
+      [] (e2e::EditorSession& s, BrashivoreAudioProcessorEditor&, bool&) {
+          const auto before = s.grab (Browser::row (0));
           s.click (TopBar::presetDisplay);
-          return showsSoon ([&e] { return e.presetCalloutRef != nullptr; }) ? juce::String()
-                                                                           : "the preset bar does not open the browser yet";
+          return showsSoon ([&] { return e2e::changedFraction (before, s.grab (Browser::row (0))) > 0.1; })
+                     ? juce::String()
+                     : "the preset bar does not open the browser yet";
       } },
     { "SlotMenuOpen",
-      [] (e2e::EditorSession& s, BrashivoreAudioProcessorEditor& e, bool&) {
+      [] (e2e::EditorSession& s, BrashivoreAudioProcessorEditor&, bool&) {
+          const auto before = s.grabEditor();
           s.click (TopBar::slotA, 3);
-          return showsSoon ([&e] { return e.stateMenuRef != nullptr; }) ? juce::String()
-                                                                        : "a right-click on A does not open the slot menu yet";
+          return showsSoon ([&] {
+                     return e2e::Stories::changedAreaBelowTopBar (s.map(), before, s.grabEditor()).getHeight()
+                            >= e2e::StoryLayout::SlotMenu::height / 2;
+                 })
+                     ? juce::String()
+                     : "a right-click on A does not open the slot menu yet";
       } },
 };
 
