@@ -94,6 +94,11 @@ juce::Image basePicture (EditorSession& s)
 void chooseSlotMenuEntry (EditorSession& s, SlotMenu::Entry entry)
 {
     settle (s);
+    // Into this instance's window first, as a user does: a menu opened with
+    // the first click into an unfocused LV2 window closes again when the
+    // window takes the focus (seen under Xvfb without a window manager).
+    s.click (StoryLayout::inertSpot);
+    s.waitUntilStill();
     const auto before = s.grabEditor();
     s.click (TopBar::slotA, 3);
     juce::Rectangle<int> menu;
@@ -109,7 +114,10 @@ void chooseSlotMenuEntry (EditorSession& s, SlotMenu::Entry entry)
     EXPECT_NEAR (menu.getWidth(), SlotMenu::width, 4);
     const auto menuTop = menu.getBottom() - SlotMenu::height;
     s.click (menu.getCentreX(), menuTop + SlotMenu::entryHeight * ((int) entry + 0.5));
-    EXPECT_TRUE (s.waitUntil ([&] { return changedAreaBelowTopBar (s.map(), before, s.grabEditor()).getHeight() < 8; }))
+    // Closed when the place it covered looks as before (the entry's action may
+    // change the rest of the editor).
+    const auto covered = EditorMap { before.getBounds() }.area ({ menu.getX(), menu.getY(), menu.getWidth(), menu.getHeight() });
+    EXPECT_TRUE (s.waitUntil ([&] { return changedFraction (crop (before, covered), crop (s.grabEditor(), covered)) < 0.05; }))
         << "the slot menu did not close";
 }
 } // namespace
@@ -119,7 +127,13 @@ juce::Rectangle<int> changedAreaBelowTopBar (const EditorMap& map, const juce::I
     if (! before.isValid() || before.getBounds() != after.getBounds())
         return {};
     const EditorMap local { before.getBounds() };
-    const auto meters = { local.area (EditorGeometry::grMeter), local.area (EditorGeometry::peakMeter) };
+    // The meters follow the audio and a knob's caption shows its value for a
+    // while after a turn: neither is a menu.
+    const auto ignored = { local.area (EditorGeometry::grMeter),  local.area (EditorGeometry::peakMeter),
+                          local.area (EditorGeometry::inLabel),  local.area (EditorGeometry::outLabel),
+                          local.area (EditorGeometry::driveLabel), local.area (EditorGeometry::ceilingLabel),
+                          local.area (EditorGeometry::midLabel), local.area (EditorGeometry::sideLabel),
+                          local.area (EditorGeometry::hpfCaption), local.area (EditorGeometry::lpfCaption) };
     const int top = local.point (0, TopBar::strip.bottom() + 1).y;
 
     juce::Rectangle<int> changed;
@@ -131,7 +145,7 @@ juce::Rectangle<int> changedAreaBelowTopBar (const EditorMap& map, const juce::I
             const auto p = a.getPixelColour (x, y), q = b.getPixelColour (x, y);
             const auto d = std::abs ((int) p.getRed() - (int) q.getRed()) + std::abs ((int) p.getGreen() - (int) q.getGreen())
                            + std::abs ((int) p.getBlue() - (int) q.getBlue());
-            if (d < 60 || std::any_of (meters.begin(), meters.end(), [&] (const auto& m) { return m.contains (x, y); }))
+            if (d < 60 || std::any_of (ignored.begin(), ignored.end(), [&] (const auto& m) { return m.contains (x, y); }))
                 continue;
             changed = changed.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : changed.getUnion ({ x, y, 1, 1 });
         }
@@ -288,6 +302,7 @@ void saveFindAndDeleteAUserPreset (EditorSession& s, const juce::String& name)
     s.typeText (name);
     s.key ("Return");
     EXPECT_TRUE (s.waitUntil ([&] { return file.existsAsFile(); })) << file.getFullPathName();
+    s.waitUntilStill(); // the dialog's fade-out: until it ends it takes the mouse
     EXPECT_TRUE (stateIs (s, "presetAPath", "User/" + name));
     EXPECT_TRUE (stateIs (s, "dirtyA", "0"));
     const auto savedDrive = drive->getValue();

@@ -52,6 +52,7 @@ void typeAValueAsOneGesture (EditorSession& session);
 void openAndCloseWhileAudioPlays (EditorSession& session, int times);
 
 // The changed area between two pictures of the editor below its top bar (menus
-// that open there), in editor units; empty when nothing changed.
+// that open there), in editor units, leaving out the meters and the knob
+// captions; empty when nothing changed.
 juce::Rectangle<int> changedAreaBelowTopBar (const EditorMap& map, const juce::Image& before, const juce::Image& after);
 } // namespace e2e::Stories
