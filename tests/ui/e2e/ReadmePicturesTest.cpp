@@ -94,12 +94,32 @@ protected:
 
 TEST_F (ReadmePictures, TakeThem)
 {
-    // A factory preset in the active slot (after the default one the first
-    // editor applies) and a loud sine into it, so both meters show.
+    session->audio().setLevel (1.3f);
     ASSERT_TRUE (session->openEditor());
+
+    // The save dialog, from the browser's top rows while "Default" is loaded:
+    // collapse FACTORY; then the rows are FACTORY, USER, the separator, "Save Preset".
+    settle();
+    if (changes (Browser::row (0), [this] { session->click (TopBar::presetDisplay); }))
+    {
+        session->click (Browser::row (0));
+        session->waitUntilStill();
+        if (changes (Dialog::presetName, [this] { session->click (Browser::row (3)); }))
+        {
+            session->typeText ("Warm Drum Bus");
+            settle();
+            take ("save-dialog");
+            session->key ("Escape");
+        }
+    }
+    else
+    {
+        std::cout << "the preset bar does not open the browser: no browser or dialog picture" << std::endl;
+    }
+
+    // A factory preset in the active slot and a loud sine into it, so both meters show.
     session->closeEditor();
     ASSERT_TRUE (processor->loadPresetIntoActiveSlot ("Factory/808 & Bass Smasher"));
-    session->audio().setLevel (1.3f);
     ASSERT_TRUE (session->openEditor());
     settle();
     take ("editor-100");
@@ -123,20 +143,7 @@ TEST_F (ReadmePictures, TakeThem)
     {
         settle();
         take ("preset-browser");
-        // Collapse FACTORY; then the rows are FACTORY, USER, the separator, "Save Preset".
-        session->click (Browser::row (0));
-        session->waitUntilStill();
-        if (changes (Dialog::presetName, [this] { session->click (Browser::row (3)); }))
-        {
-            session->typeText ("Warm Drum Bus");
-            settle();
-            take ("save-dialog");
-            session->key ("Escape");
-        }
-    }
-    else
-    {
-        std::cout << "the preset bar does not open the browser: no browser or dialog picture" << std::endl;
+        session->key ("Escape");
     }
 
     session->closeEditor();
