@@ -67,14 +67,7 @@ void SlotStore::initialise()
         }
     }
 
-    commitSlotBaseline (0);
-    commitSlotBaseline (1);
-
-    for (auto& s : slots)
-        s.dirtyMask.store (0);
-    for (auto& s : slots)
-        if (s.dirty.exchange (false))
-            bumpStateCounter();
+    commitBothSlotsAsClean();
 }
 
 void SlotStore::captureSnapshotsIfUninitialised()
@@ -543,6 +536,12 @@ void SlotStore::adoptLiveValuesInBothSlots (const juce::String& key)
     setPresetKey (0, key);
     setPresetKey (1, key);
 
+    commitBothSlotsAsClean();
+}
+
+// Both slots' current values become their baselines, with nothing marked as changed.
+void SlotStore::commitBothSlotsAsClean()
+{
     commitSlotBaseline (0);
     commitSlotBaseline (1);
 

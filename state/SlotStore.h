@@ -149,6 +149,8 @@ public:
     static constexpr uint32_t baselineCommitWindowMs = 150;
 
 private:
+    // Both slots' current values become their baselines, with nothing marked as changed.
+    void commitBothSlotsAsClean();
     struct Slot
     {
         juce::MemoryBlock snapshot;     // guarded by slotSnapshotLock

@@ -1,6 +1,7 @@
 // A fresh instance starts with the "Factory/Default" preset, but never over
 // what a host chose: parameters a host sets before the plug-in has dealt with
 // its default preset, and a state a host restores, stay in force.
+#include "HostedPluginState.h"
 #include "HostingHelpers.h"
 
 #include <gtest/gtest.h>
@@ -13,36 +14,6 @@ using Format = HostedPlugin::Format;
 constexpr float ultra = 1.0f;
 constexpr float tube = 2.0f / 9.0f; // "ClipMode" choice 2 of 0..9
 constexpr int ultraLatencyAt48k = 102;
-
-// The plug-in's own state inside what the host saves: VST3 keeps the component's
-// state in base64 under "IComponent", JUCE's LV2 wrapper its state string.
-std::unique_ptr<juce::XmlElement> pluginState (juce::AudioPluginInstance& plugin, Format format)
-{
-    juce::MemoryBlock saved, block;
-    plugin.getStateInformation (saved);
-
-    if (format == Format::vst3)
-    {
-        const auto host = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
-        const auto* component = host != nullptr ? host->getChildByName ("IComponent") : nullptr;
-        if (component == nullptr || ! block.fromBase64Encoding (component->getAllSubText().trim()))
-            return nullptr;
-    }
-    else
-    {
-        const auto text = saved.toString();
-        const juce::String key (":StateString> \"");
-        const auto start = text.indexOf (key);
-        if (start < 0)
-            return nullptr;
-        const auto from = start + key.length();
-        if (! block.fromBase64Encoding (text.substring (from, text.indexOfChar (from, '"'))))
-            return nullptr;
-    }
-
-    auto root = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
-    return root != nullptr && root->hasTagName ("BrashivoreState") ? std::move (root) : nullptr;
-}
 
 class HostedDefaultPresetTest : public ::testing::TestWithParam<Format>
 {
@@ -109,7 +80,7 @@ TEST_P (HostedDefaultPresetTest, AnUntouchedInstanceGetsItInBothSlots)
     pumpMessages (200);
     settleLatency (host(), 0);
 
-    const auto state = pluginState (host(), GetParam());
+    const auto state = readHostedPluginState (host(), GetParam());
     ASSERT_NE (state, nullptr);
     EXPECT_EQ (state->getStringAttribute ("presetAPath"), "Factory/Default");
     EXPECT_EQ (state->getStringAttribute ("presetBPath"), "Factory/Default");
@@ -135,7 +106,7 @@ TEST_P (HostedDefaultPresetTest, ARestoredStateWins)
     host().prepareToPlay (defaultRate, defaultBlock);
     expectHostChoicesInForce();
 
-    const auto state = pluginState (host(), GetParam());
+    const auto state = readHostedPluginState (host(), GetParam());
     ASSERT_NE (state, nullptr);
     EXPECT_EQ (state->getStringAttribute ("presetAPath"), "Factory/Default") << "the source's key, restored";
 }

@@ -133,4 +133,13 @@ bool allFinite (const juce::AudioBuffer<float>& buffer)
                 return false;
     return true;
 }
+
+float maxDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    float diff = 0.0f;
+    for (int ch = 0; ch < juce::jmin (a.getNumChannels(), b.getNumChannels()); ++ch)
+        for (int i = 0; i < juce::jmin (a.getNumSamples(), b.getNumSamples()); ++i)
+            diff = juce::jmax (diff, std::abs (a.getSample (ch, i) - b.getSample (ch, i)));
+    return diff;
+}
 } // namespace testing_support

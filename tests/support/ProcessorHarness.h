@@ -73,4 +73,6 @@ juce::AudioBuffer<float> makeNoise (int channels, int samples, float amplitude, 
 // Index of the first sample whose magnitude exceeds `threshold` in channel 0, or -1.
 int firstAbove (const juce::AudioBuffer<float>& buffer, float threshold, int channel = 0);
 bool allFinite (const juce::AudioBuffer<float>& buffer);
+// Largest sample difference between two buffers of the same shape.
+float maxDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b);
 } // namespace testing_support

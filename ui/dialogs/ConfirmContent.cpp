@@ -21,11 +21,7 @@ ConfirmContent::ConfirmContent (const juce::String& title, const juce::String& m
 {
     CardParts::setUpHeader (*this, headerLabel, titleLabel, title);
 
-    addAndMakeVisible (messageLabel);
-    messageLabel.setText (message, juce::dontSendNotification);
-    messageLabel.setMessageFont (makeMontserratFont (Layout::textFontHeight));
-    messageLabel.setColour (juce::Label::textColourId, juce::Colours::white);
-    messageLabel.setJustificationType (juce::Justification::centred);
+    CardParts::setUpMessage (*this, messageLabel, message);
 
     addAndMakeVisible (confirmButton);
     confirmButton.setButtonText (orDefault (confirmText, "OK").toUpperCase());

@@ -1,6 +1,7 @@
 #include "ui/dialogs/DialogCardParts.h"
 
 #include "ui/dialogs/DialogLayout.h"
+#include "ui/dialogs/ModalMessageLabel.h"
 #include "ui/kit/BarButton.h"
 #include "ui/kit/EmbeddedTypefaces.h"
 #include "ui/kit/TextShortening.h"
@@ -28,6 +29,15 @@ void setUpHeader (juce::Component& card, juce::Label& headerLabel, juce::Label& 
     titleLabel.setFont (makeMontserratFont (Layout::textFontHeight));
     titleLabel.setColour (juce::Label::textColourId, ThemePalette::colour (0));
     titleLabel.setJustificationType (juce::Justification::centredLeft);
+}
+
+void setUpMessage (juce::Component& card, Tobrek::ui::ModalMessageLabel& messageLabel, const juce::String& message)
+{
+    card.addAndMakeVisible (messageLabel);
+    messageLabel.setText (message, juce::dontSendNotification);
+    messageLabel.setMessageFont (makeMontserratFont (Layout::textFontHeight));
+    messageLabel.setColour (juce::Label::textColourId, juce::Colours::white);
+    messageLabel.setJustificationType (juce::Justification::centred);
 }
 
 int headerLabelWidth (const juce::Label& headerLabel, int rowWidth)

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class BarButton;
+namespace Tobrek::ui { class ModalMessageLabel; }
 
 // Pieces that every dialog card shares: the header line (the maker's name and
 // a bar, then the title right after it) and the look of its buttons.
@@ -15,6 +16,10 @@ const juce::String& headerText();
 // both to the card, visible.
 void setUpHeader (juce::Component& card, juce::Label& headerLabel, juce::Label& titleLabel,
                   const juce::String& title);
+
+// Sets up the message label (white, centred, text height of the cards) with
+// its text, and adds it to the card, visible.
+void setUpMessage (juce::Component& card, Tobrek::ui::ModalMessageLabel& messageLabel, const juce::String& message);
 
 // Width of the header label: its text's visible glyphs on one line, rounded
 // up, + 10, at most rowWidth.

@@ -16,11 +16,7 @@ TextInputContent::TextInputContent (const juce::String& title, const juce::Strin
 {
     CardParts::setUpHeader (*this, headerLabel, titleLabel, title);
 
-    addAndMakeVisible (messageLabel);
-    messageLabel.setText (message, juce::dontSendNotification);
-    messageLabel.setMessageFont (makeMontserratFont (Layout::textFontHeight));
-    messageLabel.setColour (juce::Label::textColourId, juce::Colours::white);
-    messageLabel.setJustificationType (juce::Justification::centred);
+    CardParts::setUpMessage (*this, messageLabel, message);
 
     addAndMakeVisible (textEditor);
     textEditor.setMultiLine (! returnSubmits, true);

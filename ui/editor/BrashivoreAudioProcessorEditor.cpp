@@ -81,13 +81,25 @@ BrashivoreAudioProcessorEditor::BrashivoreAudioProcessorEditor (BrashivoreAudioP
     for (int i = 0; i < ParamIds::numTracked; ++i)
         rawValues[(size_t) i] = tree.getRawParameterValue (ParamIds::tracked[(size_t) i]);
 
-    // (The shared shortcut setting is read and this editor subscribes to its
-    // changes here, once the setting's own class is in.)
+    // The shared shortcut switch: the per-user file decides it when it holds
+    // one; a switch made in another open instance of the same format reaches
+    // this one (the Standalone shares only the file).
+    {
+        const juce::String product (BrashivoreAudioProcessor::productName);
+        auto& switchFlags = processor.getInterfaceFlags().shortcutsFlags;
+        tobUiShortcuts::readShortcutSettingInto (switchFlags, tobUiShortcuts::ShortcutSetting (product));
+        juce::Component::SafePointer<BrashivoreAudioProcessorEditor> safeThis (this);
+        shortcutSubscription.subscribe (switchFlags, product, (int) processor.wrapperType, [safeThis] {
+            if (auto* e = safeThis.getComponent(); e != nullptr && ! e->isBeingDestroyed())
+                e->updateShortcutsToggle();
+        });
+    }
 
     setAaxParameterProperty (limiterModeButton, ParamIds::safeLimiterMode);
     setAaxParameterProperty (msButton, ParamIds::msPostClip);
 
     setLookAndFeel (&knobLookAndFeel);
+    addMouseListener (&infoPanelCloser, true);
 
     // Preset keys and list.
     presetListValid = false;
@@ -188,7 +200,10 @@ BrashivoreAudioProcessorEditor::BrashivoreAudioProcessorEditor (BrashivoreAudioP
     setWantsKeyboardFocus (true);
     grabFocusOnceShowing();
 
-    // (The shortcut key listener is added here, once its own class is in.)
+    infoKeyListener = std::make_unique<TobDialog::InfoKeyListener> (
+        *this, processor.getInterfaceFlags().shortcutsFlags, [this] { return isDialogOpen(); },
+        [this] (int command) { handleCommandMessage (command); });
+    addKeyListener (infoKeyListener.get());
 
     limiterModeButton.getProperties().set ("modeIndex", truncatedValue (ParamIds::idxSafeLimiterMode));
     limiterModeButton.repaint();
@@ -443,11 +458,7 @@ void BrashivoreAudioProcessorEditor::buildInfoPanel()
     addChildComponent (infoPanel);
     infoPanel.setOpaque (false);
 
-    for (auto id : { juce::TextButton::buttonColourId, juce::TextButton::buttonOnColourId,
-                     juce::TextButton::textColourOffId, juce::TextButton::textColourOnId })
-        infoPanelToggle.setColour (id, juce::Colours::transparentBlack);
-    infoPanelToggle.setWantsKeyboardFocus (false);
-    infoPanelToggle.setLookAndFeel (&infoPanelToggleLookAndFeel);
+    // (The toggle makes itself transparent, unfocusable and hover-lit.)
     juce::Component::SafePointer<BrashivoreAudioProcessorEditor> safeThis (this);
     infoPanelToggle.onClick = [safeThis] {
         if (auto* e = safeThis.getComponent())
@@ -471,16 +482,14 @@ void BrashivoreAudioProcessorEditor::buildInfoPanel()
     }
     infoPanel.addAndMakeVisible (aboutBlock);
 
-    const auto shortcutsOn = (processor.getInterfaceFlags().shortcutsFlags.load() & InterfaceFlags::shortcutsEnabledBit) != 0;
-    shortcutsButton.setToggleState (shortcutsOn, juce::dontSendNotification);
+    updateShortcutsToggle();
 }
 
 void BrashivoreAudioProcessorEditor::buildDeveloperPage()
 {
+    // The page builds its own controls from the processor's developer values.
     addChildComponent (developerPage);
     developerPage.setOpaque (false);
-    // (The developer page's controls are built into the page here, once their
-    // own class is in, ending with showAdvancedPage.)
     showAdvancedPage();
 }
 

@@ -6,10 +6,16 @@
 #include "ui/editor/AboutBlock.h"
 #include "ui/editor/AdvancedPanel.h"
 #include "ui/editor/AutomationGestureEditor.h"
+#include "ui/editor/DeveloperPage.h"
+#include "ui/editor/InfoKeyListener.h"
+#include "ui/editor/InfoPanelAutoCloseMouseListener.h"
+#include "ui/editor/InfoPanelController.h"
+#include "ui/editor/InfoPanelToggleButton.h"
 #include "ui/editor/MonoBackgroundLayer.h"
 #include "ui/editor/PanelFader.h"
 #include "ui/editor/ProcessorMeterSource.h"
 #include "ui/editor/ScaledBackground.h"
+#include "ui/editor/ShortcutRegistry.h"
 #include "ui/kit/BarButton.h"
 #include "ui/kit/EphemeralOverlay.h"
 #include "ui/kit/GRLedBar.h"
@@ -17,7 +23,6 @@
 #include "ui/kit/InteractiveSlider.h"
 #include "ui/kit/PeakLedBar.h"
 #include "ui/editor/KnobFrameCache.h"
-#include "ui/kit/TobrekHitboxLNF.h"
 #include "ui/rescale/JoinedUnderlay.h"
 
 #include <array>
@@ -83,13 +88,17 @@ public:
     // Replaces one slot's map in the value cache with the slot's baseline values.
     void extractSlotParamValues (int slot);
     SlotParamValues getSlotValueCache (int slot) const;
-    // Applies developerPageIndex to the developer page.
+    // Shows the developer page's current page (its page button cycles them).
     void showAdvancedPage();
+    // G: shows or hides the developer page.
+    void toggleDeveloperPage();
 
     // The "+" panel: text, saved flag and fade as one click gives them.
     void setAdvancedPanelOpen (bool open);
     // The info panel behind the logo: opens it when hidden, closes it when shown.
     void toggleInfoPanel();
+    // The SHORTCUTS button shows bit 0 of the processor's shortcutsFlags.
+    void updateShortcutsToggle();
 
     // The preset bar is redrawn within one poller tick.
     void raisePresetNameDirty() noexcept;
@@ -118,6 +127,11 @@ public:
     int getModalCount() const noexcept;
     juce::Component* getTopModalLayer() const noexcept;
     bool isDialogOpen() const noexcept;
+    // "<", ">" and the slot actions of the buttons and shortcuts.
+    void showPreviousPreset();
+    void showNextPreset();
+    void selectSlot (int slot);
+    void copyActiveSlotToOther();
 
     // The active slot's copy of its preset key (presetKeyA while A is active).
     juce::String getActiveSlotPresetKey() const;
@@ -146,8 +160,9 @@ public:
     juce::Component::SafePointer<juce::Component> presetCalloutRef, stateMenuRef;
 
 private:
-    // (The shared shortcut setting's subscription and the info panel's
-    // outside-click closer join here with their own classes.)
+    // This editor's place among the open editors that hear about a shortcut
+    // switch made in another instance (none in the Standalone).
+    tobUiShortcuts::Subscription shortcutSubscription;
 
     int lastBusInputs = -1, lastBusOutputs = -1;
 
@@ -187,11 +202,25 @@ public:
     juce::Label clipModeLabel;
     juce::Label versionLabel;
 
-    AdvancedPanel infoPanel, developerPage;
-    // Hit area over the logo; the hover-easing toggle button takes its place.
-    juce::TextButton infoPanelToggle;
-    TobrekHitboxLNF infoPanelToggleLookAndFeel;
-    // (The developer page's controls join here with their own class.)
+    AdvancedPanel infoPanel;
+    // GR REL drives grMeter's release.
+    DeveloperPage developerPage { processor.getDeveloperValues(), [this] (float step) { grMeter.setReleaseStep (step); } };
+    // Hit area over the logo (draws its own hover highlight).
+    InfoPanelToggleButton infoPanelToggle;
+
+private:
+    // The info panel opens and closes through panelAnimator; a press anywhere
+    // else in the editor closes it. After the panel, the toggle and the
+    // animator, so they outlive both.
+    InfoPanelController infoPanelController { infoPanel, panelAnimator,
+                                              { [this] { return isDialogOpen(); },
+                                                [this] {
+                                                    if (auto* top = getTopModalLayer())
+                                                        top->toFront (true);
+                                                } } };
+    InfoPanelAutoCloseMouseListener infoPanelCloser { infoPanelController, infoPanelToggle };
+
+public:
 
     BarButton manualButton, websiteButton, shortcutsButton;
     AboutBlock aboutBlock { versionText };
@@ -221,10 +250,9 @@ private:
 
 public:
     bool developerPageOpen = false;
-    int developerPageIndex = 0;
 
 private:
-    // (The shortcut key listener joins here with its own class.)
+    std::unique_ptr<TobDialog::InfoKeyListener> infoKeyListener;
 
     std::atomic<bool> bypassOn { false };
     std::atomic<bool> destroying { false };
@@ -233,10 +261,8 @@ public:
     tobRescale::JoinedUnderlay joinedUnderlay;
 
 private:
-    // Panel fades (advanced panel through the desktop's animator, the info panel
-    // through the editor's own).
+    // The advanced panel fades through the desktop's animator.
     PanelFader advancedPanelFader { advancedPanel, juce::Desktop::getInstance().getAnimator() };
-    PanelFader infoPanelFader { infoPanel, panelAnimator };
     bool focusGrabbed = false;
 
     // Parameter IDs and raw values in tracked order, looked up once.
@@ -260,7 +286,6 @@ private:
     void buildClipModeSlider();
     void buildInfoPanel();
     void buildDeveloperPage();
-    void layoutDeveloperPage();
     void grabFocusOnceShowing();
 
     // Refresh helpers.
@@ -274,6 +299,17 @@ private:
     void showOversamplingChoice();
     void showClipModeName (int index);
     void cancelOwnAnimations();
+
+    // Button actions (EditorInputHooks.cpp).
+    void flashClick (BarButton& b);
+    bool isUsersClick (const BarButton& b) const;
+    void clickOversampling();
+    void clickLimiterMode();
+    void clickStereoMode();
+    void clickMidSide();
+    // The next choice of a choice parameter, set inside one gesture; -1 when
+    // the parameter is missing or not a choice.
+    int advanceChoice (const char* parameterId);
 
     // Raw parameter values in their own units (0 when the tree lacks the ID).
     float rawValue (int trackedIndex) const noexcept;

@@ -113,19 +113,21 @@ void BrashivoreAudioProcessorEditor::resized()
 
     developerPage.setBounds (EditorGeometry::developerPage.x, headerHeight, juce::jmin (w, 1080) - 24,
                              juce::jmin (h, 340) - 76);
-    layoutDeveloperPage();
-}
-
-void BrashivoreAudioProcessorEditor::layoutDeveloperPage()
-{
-    // (Places the developer page's controls on EditorGeometry::Developer's grid
-    // once their class is in.)
 }
 
 void BrashivoreAudioProcessorEditor::showAdvancedPage()
 {
-    // (Shows the developer page's controls of page developerPageIndex once
-    // their class is in.)
+    developerPage.showPage (developerPage.getPageIndex());
+}
+
+void BrashivoreAudioProcessorEditor::toggleDeveloperPage()
+{
+    developerPageOpen = ! developerPageOpen;
+    developerPage.setVisible (developerPageOpen);
+    showAdvancedPage();
+    if (developerPageOpen)
+        developerPage.toFront (false);
+    restackOverlays();
 }
 
 //==============================================================================
@@ -191,12 +193,6 @@ void BrashivoreAudioProcessorEditor::setAdvancedPanelOpen (bool open)
 
 void BrashivoreAudioProcessorEditor::toggleInfoPanel()
 {
-    if (infoPanel.isVisible())
-        infoPanelFader.close();
-    else
-        infoPanelFader.open();
-
-    // The panel never covers an open dialog.
-    if (auto* top = getTopModalLayer(); getModalCount() > 0 && top != nullptr)
-        top->toFront (true);
+    // (The controller also keeps an open dialog in front of the panel.)
+    infoPanelController.toggle();
 }

@@ -5,6 +5,9 @@
 // the active slot, and menus and dialogs are never open.
 #include "ui/editor/BrashivoreAudioProcessorEditor.h"
 
+#include "state/PresetManager.h"
+#include "ui/presets/PresetList.h"
+
 namespace
 {
 // The name a preset key shows: its last segment ("Default" for none).
@@ -86,3 +89,60 @@ void BrashivoreAudioProcessorEditor::removeModalLayer (TobDialog::EmbeddedDialog
 int BrashivoreAudioProcessorEditor::getModalCount() const noexcept { return modalCount.load(); }
 juce::Component* BrashivoreAudioProcessorEditor::getTopModalLayer() const noexcept { return topModalLayer.get(); }
 bool BrashivoreAudioProcessorEditor::isDialogOpen() const noexcept { return getModalCount() > 0 && getTopModalLayer() != nullptr; }
+
+//==============================================================================
+// "<", ">" and the slot actions, shared by the buttons and the shortcut keys.
+void BrashivoreAudioProcessorEditor::showPreviousPreset()
+{
+    if (presetManager == nullptr)
+        return;
+    const auto list = buildPresetList (presetManager->listPresetKeys());
+    if (const int index = presetStepIndex (list, getActiveSlotPresetKey(), -1); index >= 0)
+        loadPresetByName (list[(size_t) index].key);
+}
+
+void BrashivoreAudioProcessorEditor::showNextPreset()
+{
+    if (presetManager == nullptr)
+        return;
+    const auto list = buildPresetList (presetManager->listPresetKeys());
+    if (const int index = presetStepIndex (list, getActiveSlotPresetKey(), 1); index >= 0)
+        loadPresetByName (list[(size_t) index].key);
+}
+
+void BrashivoreAudioProcessorEditor::selectSlot (int slot)
+{
+    // The parameter changes of the switch are not the user's edits.
+    ++slotSwitchDepth;
+    if (slot > 0)
+        processor.selectSlotB();
+    else
+        processor.selectSlotA();
+
+    const bool a = processor.isStateA();
+    for (auto [button, selected] : { std::pair { &slotAButton, a }, std::pair { &slotBButton, ! a } })
+    {
+        if (button->selected != selected)
+        {
+            button->selected = selected;
+            button->repaint();
+        }
+        button->restartFade();
+    }
+    refreshSlotValueCache (a ? 0 : 1);
+    raise (presetNameDirty);
+    --slotSwitchDepth;
+}
+
+void BrashivoreAudioProcessorEditor::copyActiveSlotToOther()
+{
+    ++slotSwitchDepth;
+    const int from = processor.isStateA() ? 0 : 1;
+    const int to = 1 - from;
+    if (processor.copySlot (from, to))
+    {
+        refreshSlotPresetInfo (to);
+        flashSlotOverlay (to);
+    }
+    --slotSwitchDepth;
+}

@@ -306,13 +306,14 @@ void BrashivoreAudioProcessorEditor::cancelOwnAnimations()
     for (auto* c : getChildren())
         desktopAnimator.cancelAnimation (c, false);
 
-    infoPanelFader.cancel();
+    infoPanelController.shutdown();
     panelAnimator.cancelAllAnimations (false);
 }
 
 BrashivoreAudioProcessorEditor::~BrashivoreAudioProcessorEditor()
 {
-    // (The shortcut subscription leaves the process-wide list first, once its class is in.)
+    // First, so a switch made in another instance never reaches this editor.
+    shortcutSubscription.unsubscribe();
 
     asyncPoller.stopTimer();
     asyncPoller.clearPending();
@@ -321,7 +322,9 @@ BrashivoreAudioProcessorEditor::~BrashivoreAudioProcessorEditor()
     dismissStateContextMenu();
     stopTimer();
 
-    // (The info panel's outside-click closer is removed here, once its class is in.)
+    removeMouseListener (&infoPanelCloser);
+    if (infoKeyListener != nullptr)
+        removeKeyListener (infoKeyListener.get());
 
     cancelOwnAnimations();
     cancelPendingUpdate();
@@ -329,6 +332,7 @@ BrashivoreAudioProcessorEditor::~BrashivoreAudioProcessorEditor()
     slotAButton.onPopupClick = nullptr;
     slotBButton.onPopupClick = nullptr;
     infoPanelToggle.onClick = nullptr;
+    developerPage.grReleaseSlider.onValueChange = nullptr; // reaches grMeter, which goes first
     clipModeSlider.onValueChange = nullptr;
 
     for (auto* b : { &prevPresetButton, &nextPresetButton, &presetDisplay, &slotAButton, &slotBButton, &advancedToggle,
@@ -356,8 +360,6 @@ BrashivoreAudioProcessorEditor::~BrashivoreAudioProcessorEditor()
     // (Open dialog hosts are deleted here without delivering results, once the
     // dialog layer stack is in.)
 
-    infoPanelToggle.setLookAndFeel (nullptr);
     setLookAndFeel (nullptr);
-
-    // (The shortcut key listener is removed and destroyed here, once its class is in.)
+    infoKeyListener.reset();
 }

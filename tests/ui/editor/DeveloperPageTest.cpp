@@ -331,11 +331,7 @@ TEST_F (DeveloperPageFixture, AChangeIsHeardAtTheNextBlock)
         auto a = input, b = input;
         harness.process (a);
         control.process (b);
-        float diff = 0.0f;
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < a.getNumSamples(); ++i)
-                diff = juce::jmax (diff, std::abs (a.getSample (ch, i) - b.getSample (ch, i)));
-        return diff;
+        return testing_support::maxDifference (a, b);
     };
 
     for (int block = 0; block < 8; ++block)

@@ -252,9 +252,13 @@ TEST (EditorConstruction, InTheAaxWrapperCtrlCommandClicksNameTheParameter)
     EXPECT_EQ (e.getChildComponent (e.getNumChildComponents() - 1), shield); // stays in front
 
     struct Control { juce::Component& c; const char* id; };
-    for (const auto& c : { Control { e.driveKnob, "Drive" }, Control { e.inputKnob, "Input" },
-                           Control { e.clipModeSlider, "ClipMode" }, Control { e.limiterModeButton, "SafeLimiterMode" },
-                           Control { e.msButton, "MSPostClip" }, Control { e.bypassButton, "Bypass" } })
+    const Control controls[] = { { e.inputKnob, "Input" },       { e.outputKnob, "Output" },
+                                 { e.ceilingKnob, "Ceiling" },   { e.driveKnob, "Drive" },
+                                 { e.midKnob, "MidVolume" },     { e.sideKnob, "SideVolume" },
+                                 { e.hpfKnob, "OutputHPF" },     { e.lpfKnob, "OutputLPF" },
+                                 { e.clipModeSlider, "ClipMode" }, { e.limiterModeButton, "SafeLimiterMode" },
+                                 { e.msButton, "MSPostClip" },   { e.bypassButton, "Bypass" } };
+    for (const auto& c : controls)
         EXPECT_EQ ((int) c.c.getProperties()[tobAaxAutomation::parameterPropertyId()], indexOf (rig, c.id)) << c.id;
 
     using MK = juce::ModifierKeys;
@@ -281,6 +285,16 @@ TEST (EditorConstruction, InTheAaxWrapperCtrlCommandClicksNameTheParameter)
     EXPECT_FALSE (shield->hitTest (onDrive.x, onDrive.y));
     e.driveKnob.setEnabled (true);
     EXPECT_FALSE (shield->hitTest (4, 470));
+
+    // A text field over a knob (typed value entry) keeps its clicks.
+    {
+        juce::TextEditor field;
+        e.driveKnob.addAndMakeVisible (field);
+        field.setBounds (e.driveKnob.getLocalBounds());
+        EXPECT_FALSE (shield->hitTest (onDrive.x, onDrive.y));
+        e.driveKnob.removeChildComponent (&field);
+    }
+    EXPECT_TRUE (shield->hitTest (onDrive.x, onDrive.y));
 
     // A control naming an index outside the list is intercepted but names none.
     e.driveKnob.getProperties().set (tobAaxAutomation::parameterPropertyId(), 999);

@@ -68,7 +68,7 @@ TEST (EditorLayout, RestackingPutsOverlaysPanelsAndTheTopBarInOrder)
     for (bool panelsOpen : { false, true })
     {
         SCOPED_TRACE (panelsOpen ? "panels open" : "panels closed");
-        for (auto* p : { &e.advancedPanel, &e.developerPage, &e.infoPanel })
+        for (auto* p : { (juce::Component*) &e.advancedPanel, (juce::Component*) &e.developerPage, (juce::Component*) &e.infoPanel })
         {
             p->setVisible (panelsOpen);
             p->toBack(); // out of order on purpose

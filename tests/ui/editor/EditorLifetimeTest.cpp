@@ -42,8 +42,8 @@ TEST (EditorLifetime, DestroyingTheEditorMidAnimationCallsNothingAfterwards)
 
         // Fades of every kind, timers, and a pending update.
         rig.harness.setParam ("Bypass", 1.0f);
-        pump (40);
-        ASSERT_TRUE (e.bypassOverlay.isAnimating());
+        // Caught as soon as the fade starts: a slow build could otherwise miss it.
+        ASSERT_TRUE (pumpUntil ([&] { return e.bypassOverlay.isAnimating(); }, 1000));
         clickPlus (e);                         // opening fade through the desktop's animator
         e.toggleInfoPanel();
         e.toggleInfoPanel();                   // closing fade through the editor's own animator

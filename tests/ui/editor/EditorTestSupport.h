@@ -46,6 +46,8 @@ public:
     void runAsyncUpdate() { editor.handleAsyncUpdate(); }
     void clickButton (juce::Button& b) { editor.buttonClicked (&b); }
     juce::uint32 lastStateChangeCount() const noexcept { return editor.lastStateChangeCount; }
+    TobDialog::InfoKeyListener& keyListener() noexcept { return *editor.infoKeyListener; }
+    tobUiShortcuts::Subscription& shortcutSubscription() noexcept { return editor.shortcutSubscription; }
 
 private:
     BrashivoreAudioProcessorEditor& editor;
