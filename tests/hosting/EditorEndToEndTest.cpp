@@ -93,14 +93,13 @@ TEST_P (EditorEndToEnd, ChoosingAnInterfaceSize)
     e2e::Stories::chooseAnInterfaceSize (*session, 150);
 }
 
-// These need the preset bar, browser, dialogs and A/B menu wired into the editor.
 TEST_P (EditorEndToEnd, SwitchingSlotsAAndB)
 {
-    GTEST_SKIP() << e2e::Stories::waitingForPresetWiring;
     ASSERT_TRUE (open());
     e2e::Stories::switchSlotsAAndB (*session);
 }
 
+// These need the preset bar, browser, dialogs and A/B menu wired into the editor.
 TEST_P (EditorEndToEnd, LoadingAPresetFromTheBrowser)
 {
     GTEST_SKIP() << e2e::Stories::waitingForPresetWiring;

@@ -127,7 +127,6 @@ TEST_F (InProcessEditorEndToEnd, OpensAndClosesWhileAudioPlays)
 
 TEST_F (InProcessEditorEndToEnd, SwitchingSlotsAAndB)
 {
-    GTEST_SKIP() << e2e::Stories::waitingForPresetWiring;
     ASSERT_TRUE (session->openEditor());
     e2e::Stories::switchSlotsAAndB (*session);
 }
