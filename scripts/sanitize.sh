@@ -18,7 +18,10 @@ cmake --build build-asan -j "$jobs" --target engine_tests state_tests ui_tests s
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-build-asan/brashivore/tests/engine_tests --gtest_brief=1
+# The output digest and the dense tanh sweep are plain arithmetic over many
+# millions of values: they run in the main build, not again here.
+build-asan/brashivore/tests/engine_tests --gtest_brief=1 \
+    --gtest_filter='-OutputDigest.*:FastTanh.StaysWithinOneMillionthOfTanhOverTheWholeFloatRange'
 build-asan/brashivore/tests/state_tests --gtest_brief=1
 # The UI tests need an X server for their desktop windows.
 xvfb-run -a -s "-screen 0 1920x1200x24" build-asan/brashivore/tests/ui_tests --gtest_brief=1

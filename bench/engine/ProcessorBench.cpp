@@ -1,5 +1,6 @@
 // Whole-processor figures: ns per stereo frame at 48 kHz in blocks of 512.
 #include "BenchRegistry.h"
+#include "BlockTiming.h"
 #include "engine/BrashivoreAudioProcessor.h"
 #include "engine/ParameterLayout.h"
 
@@ -12,11 +13,6 @@
 
 namespace
 {
-constexpr double benchRate = 48000.0;
-constexpr int blockSize = 512;
-constexpr int seconds = 4;
-constexpr int runs = 5;
-
 struct Setup
 {
     int oversampling = 0;
@@ -38,89 +34,30 @@ std::atomic<float>& raw (BrashivoreAudioProcessor& p, int trackedIndex)
     return *p.getValueTreeState().getRawParameterValue (ParamIds::tracked[(size_t) trackedIndex]);
 }
 
-// Music-like test signal: two detuned tones and noise at a loud mastered level.
-void fillSignal (juce::AudioBuffer<float>& b, int64_t start, std::mt19937& rng)
+using bench::Figures;
+
+// A freshly prepared processor with these settings, as a timing subject.
+bench::Subject processorWith (const Setup& s)
 {
-    std::uniform_real_distribution<float> noise (-0.2f, 0.2f);
-    for (int ch = 0; ch < b.getNumChannels(); ++ch)
-        for (int i = 0; i < b.getNumSamples(); ++i)
+    return [s]() -> bench::BlockFn
+    {
+        auto p = std::make_shared<BrashivoreAudioProcessor>();
+        setParam (*p, "Oversampling", (float) s.oversampling);
+        setParam (*p, "ClipMode", (float) s.clipMode);
+        setParam (*p, "Drive", s.drive);
+        p->setRateAndBufferSizeDetails (bench::blockRate, bench::blockFrames);
+        p->prepareToPlay (bench::blockRate, bench::blockFrames);
+        auto midi = std::make_shared<juce::MidiBuffer>();
+        return [p, midi, s] (juce::AudioBuffer<float>& buffer, int block)
         {
-            const double t = (double) (start + i) / benchRate;
-            b.setSample (ch, i, (float) (0.5 * std::sin (2 * juce::MathConstants<double>::pi * 110.0 * t)
-                                         + 0.3 * std::sin (2 * juce::MathConstants<double>::pi * (2310.0 + ch) * t))
-                                    + noise (rng));
-        }
+            if (s.automateDrive && block >= bench::warmupBlocks)
+                raw (*p, ParamIds::idxDrive).store (100.0f * (float) (0.5 + 0.5 * std::sin ((block - bench::warmupBlocks) * 0.05)));
+            p->processBlock (buffer, *midi);
+        };
+    };
 }
 
-struct Figures
-{
-    double nsPerFrame = 0, medianBlockNs = 0, worstBlockNs = 0;
-};
-
-// Per-block nanoseconds of one run from a freshly prepared processor.
-std::vector<double> timeRun (const Setup& s)
-{
-    BrashivoreAudioProcessor p;
-    setParam (p, "Oversampling", (float) s.oversampling);
-    setParam (p, "ClipMode", (float) s.clipMode);
-    setParam (p, "Drive", s.drive);
-    p.setRateAndBufferSizeDetails (benchRate, blockSize);
-    p.prepareToPlay (benchRate, blockSize);
-
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    juce::MidiBuffer midi;
-    std::mt19937 rng (1);
-    const int blocks = (int) (seconds * benchRate / blockSize);
-    std::vector<double> blockNs;
-    blockNs.reserve ((size_t) blocks);
-
-    // Warm-up: settles smoothers and caches.
-    for (int b = 0; b < 50; ++b)
-    {
-        fillSignal (buffer, (int64_t) b * blockSize, rng);
-        p.processBlock (buffer, midi);
-    }
-
-    for (int b = 0; b < blocks; ++b)
-    {
-        fillSignal (buffer, (int64_t) b * blockSize, rng);
-        if (s.automateDrive)
-            raw (p, ParamIds::idxDrive).store (100.0f * (float) (0.5 + 0.5 * std::sin (b * 0.05)));
-        const auto start = bench::Clock::now();
-        p.processBlock (buffer, midi);
-        blockNs.push_back (bench::secondsSince (start) * 1.0e9);
-    }
-    return blockNs;
-}
-
-// Several runs of the same material: the mean is the best run's (other loads on
-// the machine only ever add time), and each block keeps its fastest time over
-// the runs, so a spike that repeats at the same block counts and a preemption
-// does not.
-Figures measure (const Setup& s)
-{
-    std::vector<double> best;
-    double bestMean = 0.0;
-    for (int run = 0; run < runs; ++run)
-    {
-        const auto blockNs = timeRun (s);
-        double total = 0.0;
-        for (double ns : blockNs)
-            total += ns;
-        const double mean = total / ((double) blockNs.size() * blockSize);
-        if (run == 0)
-        {
-            best = blockNs;
-            bestMean = mean;
-            continue;
-        }
-        bestMean = std::min (bestMean, mean);
-        for (size_t k = 0; k < best.size(); ++k)
-            best[k] = std::min (best[k], blockNs[k]);
-    }
-    std::sort (best.begin(), best.end());
-    return { bestMean, best[best.size() / 2], best.back() };
-}
+Figures measure (const Setup& s) { return bench::measure (processorWith (s)); }
 
 const char* const oversamplingNames[] = { "ZERO", "HQ", "ULTRA" };
 
@@ -138,11 +75,11 @@ BENCH_CASE ("processor per oversampling setting")
         const auto preset = measure ({ os, 0, 0.0f, false });
         report (name + " Default preset: ns/stereo frame", preset.nsPerFrame,
                 (juce::String ("ns (target <= ") + juce::String (targets[os], 0) + ")").toRawUTF8());
-        report (name + " Default preset: worst block / median block", preset.worstBlockNs / preset.medianBlockNs, "x (target <= 4)");
+        report (name + " Default preset: worst block / median block", preset.worstOverMedian(), "x (target <= 4)");
 
         const auto hard = measure ({ os, 0, 60.0f, false });
         report (name + " Hard drive 60: ns/stereo frame", hard.nsPerFrame, "ns");
-        report (name + " Hard drive 60: worst block / median block", hard.worstBlockNs / hard.medianBlockNs, "x");
+        report (name + " Hard drive 60: worst block / median block", hard.worstOverMedian(), "x");
 
         Figures heaviest;
         int heaviestMode = 0;
@@ -157,20 +94,44 @@ BENCH_CASE ("processor per oversampling setting")
         }
         const juce::String heavyName = name + " heaviest (" + ParameterLayout::clipModeChoices[heaviestMode] + " drive 60)";
         report (heavyName + ": ns/stereo frame", heaviest.nsPerFrame, "ns");
-        report (heavyName + ": worst block / median block", heaviest.worstBlockNs / heaviest.medianBlockNs, "x");
+        report (heavyName + ": worst block / median block", heaviest.worstOverMedian(), "x");
     }
 }
 
-BENCH_CASE ("processor per clip mode")
+// Every clip mode at drive 60 against "Hard" at the same oversampling setting,
+// with the "Default" preset above them. The subjects of one setting are timed
+// in turn, so the ratios hold even while the machine's load drifts.
+BENCH_CASE ("processor clip mode table")
 {
+    constexpr int numModes = 10;
+    Figures table[numModes + 1][3];
     for (int os = 0; os < 3; ++os)
-        for (int mode = 0; mode < 10; ++mode)
+    {
+        std::vector<bench::Subject> subjects { processorWith ({ os, 0, 0.0f, false }) };
+        for (int mode = 0; mode < numModes; ++mode)
+            subjects.push_back (processorWith ({ os, mode, 60.0f, false }));
+        const auto figures = bench::measureInTurn (subjects);
+        for (size_t row = 0; row < figures.size(); ++row)
+            table[row][os] = figures[row];
+    }
+
+    std::printf ("ns per stereo frame, 48 kHz, blocks of 512; (worst block / median block); cost / \"Hard\" drive 60\n");
+    std::printf ("%-16s", "");
+    for (const char* os : oversamplingNames)
+        std::printf ("  %-24s", os);
+    std::printf ("\n");
+    for (int row = 0; row <= numModes; ++row)
+    {
+        const juce::String name = row == 0 ? juce::String ("Default preset") : ParameterLayout::clipModeChoices[row - 1];
+        std::printf ("%-16s", name.toRawUTF8());
+        for (int os = 0; os < 3; ++os)
         {
-            const auto f = measure ({ os, mode, 60.0f, false });
-            report (juce::String ("processor ") + oversamplingNames[os] + " " + ParameterLayout::clipModeChoices[mode]
-                               + ": ns/stereo frame",
-                           f.nsPerFrame, "ns");
+            const Figures& f = table[row][os];
+            std::printf ("  %6.1f (%4.2f) %5.2fx      ", f.nsPerFrame, f.worstOverMedian(), f.nsPerFrame / table[1][os].nsPerFrame);
         }
+        std::printf ("\n");
+    }
+    std::fflush (stdout);
 }
 
 BENCH_CASE ("processor drive automation")
@@ -190,12 +151,12 @@ BENCH_CASE ("processor oversampling switch")
     constexpr int switchBlocks = 400;
     std::vector<double> best ((size_t) switchBlocks, 0.0);
     double bestMean = 0.0;
-    for (int run = 0; run < runs; ++run)
+    for (int run = 0; run < bench::timedRuns; ++run)
     {
         BrashivoreAudioProcessor p;
-        p.setRateAndBufferSizeDetails (benchRate, blockSize);
-        p.prepareToPlay (benchRate, blockSize);
-        juce::AudioBuffer<float> buffer (2, blockSize);
+        p.setRateAndBufferSizeDetails (bench::blockRate, bench::blockFrames);
+        p.prepareToPlay (bench::blockRate, bench::blockFrames);
+        juce::AudioBuffer<float> buffer (2, bench::blockFrames);
         juce::MidiBuffer midi;
         std::mt19937 rng (2);
         double total = 0;
@@ -203,7 +164,7 @@ BENCH_CASE ("processor oversampling switch")
         {
             if (b % 20 == 0)
                 raw (p, ParamIds::idxOversampling).store ((float) ((b / 20) % 3));
-            fillSignal (buffer, (int64_t) b * blockSize, rng);
+            bench::fillSignal (buffer, (int64_t) b * bench::blockFrames, rng);
             const auto start = bench::Clock::now();
             p.processBlock (buffer, midi);
             const double ns = bench::secondsSince (start) * 1.0e9;
@@ -225,9 +186,9 @@ BENCH_CASE ("processor profile run")
     s.drive = 0.0f; // the "Default" preset unless told otherwise
     if (const char* setting = std::getenv ("BRASHIVORE_PROFILE"))
         std::sscanf (setting, "%d %d %f", &s.oversampling, &s.clipMode, &s.drive);
-    const auto blockNs = timeRun (s);
+    const auto blockNs = bench::timeRun (processorWith (s));
     double total = 0.0;
     for (double ns : blockNs)
         total += ns;
-    report ("profile run: ns/stereo frame", total / ((double) blockNs.size() * blockSize), "ns");
+    report ("profile run: ns/stereo frame", total / ((double) blockNs.size() * bench::blockFrames), "ns");
 }

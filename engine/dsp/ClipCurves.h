@@ -2,9 +2,12 @@
 
 #include "engine/dsp/ClipEngineParams.h"
 #include "engine/dsp/ClipModes.h"
+#include "engine/dsp/FastTanh.h"
+#include "engine/dsp/Float4.h"
 
 #include <array>
 #include <cmath>
+#include <type_traits>
 
 // The ten clip characters: each maps one sample normalised to the ceiling (1.0
 // = ceiling) to its clipped or saturated value. Holds the per-channel,
@@ -58,6 +61,17 @@ public:
         return limit < raised ? limit : raised;
     }
 
+    static Float4 clampUnit (Float4 v) noexcept
+    {
+        return select (v > 0.0f, select (v < 1.0f, v, Float4::broadcast (1.0f)), Float4::broadcast (0.0f));
+    }
+    static Float4 clampSym (Float4 v, float limit) noexcept
+    {
+        const Float4 low = Float4::broadcast (-limit), high = Float4::broadcast (limit);
+        const Float4 raised = select (low > v, low, v);
+        return select (high < raised, high, raised);
+    }
+
     // Raises a per-sample coefficient tuned at 44.1 kHz to the given rate.
     static float rateCorrected (float coefficient, float rate) noexcept;
 
@@ -88,7 +102,59 @@ public:
     const Coefficients& updateCoefficients (int mode, float d, bool driveOn, float rate) noexcept;
     const Coefficients& coefficients() const noexcept { return cache; }
 
-    // Push and curve with the given coefficients: x normalised, env 0..1.
+    // A curve runs in four steps around its transcendental calls (tanh, or
+    // atan for "Tape"), so a caller can take each step for many samples at
+    // once: curveInputs (no state: the pushed input, what the arguments need
+    // of it), advanceBefore (the states that come before the calls, sample by
+    // sample, and the arguments that follow them), the calls, curveShape (no
+    // state: the curve from the results) and advanceAfter (the states that come
+    // after: DC blocker, memory, slew). A sample's values sit in slots,
+    // slot a at [a * stride]: the calls' arguments (then results) first, then
+    // the pushed input and one value of the mode's own. "Soft" calls twice in
+    // a row: its second argument comes from the first result
+    // (softSecondArgument).
+    template <int M>
+    static constexpr int transcendentalCount = M == tube || M == fet ? 4
+                                               : M == soft || M == diode || M == iron || M == crush ? 2
+                                               : M == hard ? 0
+                                                           : 1;
+    static constexpr int maxTranscendentals = 4;
+    template <int M>
+    static constexpr int inputSlot = transcendentalCount<M>;
+    template <int M>
+    static constexpr int auxSlot = transcendentalCount<M> + 1; // "Tape", "Exciter": h; "Iron": memory; "Diode", "Crush": the branch's norm
+    static constexpr int maxSlots = maxTranscendentals + 2;
+    // Modes whose states come before their calls.
+    template <int M>
+    static constexpr bool hasStateBefore = M == tape || M == iron || M == exciter || M == crush;
+
+    // curveInputs and curveShape hold no state and are written once for one
+    // sample (V = float) and for four samples side by side (V = Float4, slots
+    // of samples k..k+3 from slots + k), with the same operations in each lane.
+    template <int M, typename V>
+    static void curveInputs (const Coefficients& c, int channel, const ClipEngineParams& p, V x, V env, V slew,
+                             float* slots, int stride) noexcept;
+    template <int M>
+    void advanceBefore (const Coefficients& c, int channel, const ClipEngineParams& p, float* slots, int stride) noexcept;
+    static float softSecondArgument (const Coefficients& c, float firstResult) noexcept
+    {
+        return (0.75f * c.intensity + 1.05f) * (firstResult / c.n);
+    }
+    template <int M, typename V>
+    static V curveShape (const Coefficients& c, const ClipEngineParams& p, V slew, const float* slots, int stride) noexcept;
+    template <int M>
+    float advanceAfter (const Coefficients& c, int channel, const ClipEngineParams& p, float v, const float* slots,
+                        int stride) noexcept;
+
+    // The mode's transcendental function over count values in place: atan for
+    // "Tape", tanh for the others. tanh is FastTanh unless the exact C library
+    // function was asked for (setExactTanh, a reference for checking FastTanh).
+    template <int M>
+    void evaluateTranscendentals (float* values, int count) const noexcept;
+    void setExactTanh (bool exact) noexcept { exactTanh = exact; }
+    bool usesExactTanh() const noexcept { return exactTanh; }
+
+    // Push and curve with the given coefficients, one sample: x normalised, env 0..1.
     template <int M>
     float applyCurve (const Coefficients& c, int channel, const ClipEngineParams& p, float x, float env,
                       float slew) noexcept;
@@ -108,6 +174,12 @@ public:
     template <int M, typename Filters>
     float shapeWithCoefficients (const Coefficients& c, int channel, const ClipEngineParams& p, float x, float d,
                                  float envelope, float slew, float compensation, Filters& filters) noexcept;
+    // The path after the curve: v is the curve's output for the normalised
+    // input x (ignored while the drive is silent).
+    template <int M, typename Filters>
+    static float shapeAfterCurve (const Coefficients& c, int channel, float x, float d, float v, float compensation,
+                                  Filters& filters) noexcept;
+    static bool isSilent (const Coefficients& c) noexcept { return c.wet <= silentDrive && c.intensity <= silentDrive; }
 
     template <typename Filters>
     float shapeClipSample (int mode, int channel, const ClipEngineParams& p, float x, float d, float envelope,
@@ -116,7 +188,29 @@ public:
     const ModeState& state (int channel, int mode) const noexcept { return states[(size_t) channel][(size_t) mode]; }
 
 private:
-    static float hardClip (float u) noexcept { return clampSym (u, 1.0f); }
+    // Lane helpers for the curves' steps without state (float or Float4).
+    static float pick (bool c, float a, float b) noexcept { return c ? a : b; }
+    static Float4 pick (Float4::Mask c, Float4 a, Float4 b) noexcept { return select (c, a, b); }
+    static Float4 pick (Float4::Mask c, Float4 a, float b) noexcept { return select (c, a, Float4::broadcast (b)); }
+    static Float4 pick (Float4::Mask c, float a, float b) noexcept
+    {
+        return select (c, Float4::broadcast (a), Float4::broadcast (b));
+    }
+    static float magnitude (float v) noexcept { return std::fabs (v); }
+    static Float4 magnitude (Float4 v) noexcept { return abs (v); }
+    static void put (float* to, float v) noexcept { *to = v; }
+    static void put (float* to, Float4 v) noexcept { v.store (to); }
+    template <typename V>
+    static V get (const float* from) noexcept
+    {
+        if constexpr (std::is_same_v<V, float>)
+            return *from;
+        else
+            return Float4::load (from);
+    }
+
+    template <typename V>
+    static V hardClip (V u) noexcept { return clampSym (u, 1.0f); }
     static float kneeNorm (float k) noexcept
     {
         const float t = std::tanh (k);
@@ -129,8 +223,24 @@ private:
         s.dcOut = out;
         return out;
     }
-    // Bias-point curve of the envelope-following asymmetric modes ("Tube", "FET").
-    static float biasedKnee (float u, float b, float kPos, float kNeg) noexcept;
+    template <typename V>
+    static V kneeNormOf (V tanhOfK) noexcept { return pick (tanhOfK > minKnee, tanhOfK, minKnee); }
+    // The pushed input: mismatch between the channels and the saturation push.
+    template <typename V>
+    static V pushed (const Coefficients& c, int channel, const ClipEngineParams& p, V x) noexcept
+    {
+        float m = clampSym (p.mismatch, mismatchLimit);
+        if (channel == 1)
+            m = -m;
+        return clampSym ((1.0f + m) * (1.0f + p.push * c.intensity) * x, pushLimit);
+    }
+    // Bias-point curve of the envelope-following asymmetric modes ("Tube",
+    // "FET"): its four calls are tanh (k (u + b)), tanh (kPos' b), tanh (kPos')
+    // and tanh (k), k being the knee of the side u + b lies on.
+    template <typename V>
+    static void biasedKneeArguments (V u, V b, V kPos, V kNeg, float* args, int stride) noexcept;
+    template <typename V>
+    static V biasedKnee (const float* results, int stride) noexcept;
 
     void computeCoefficients (int mode, float d, bool driveOn, float rate) noexcept;
 
@@ -142,6 +252,7 @@ private:
     bool cacheDriveOn = false;
     float cacheDrive = 0.0f;
     float cacheRate = 0.0f;
+    bool exactTanh = false;
 };
 
 //==============================================================================
@@ -153,51 +264,98 @@ inline const ClipCurves::Coefficients& ClipCurves::updateCoefficients (int mode,
     return cache;
 }
 
-inline float ClipCurves::biasedKnee (float u, float b, float kPos, float kNeg) noexcept
+template <typename V>
+inline void ClipCurves::biasedKneeArguments (V u, V b, V kPos, V kNeg, float* args, int stride) noexcept
 {
-    const float ub = u + b;
-    const float kPosFloored = kPos > minKnee ? kPos : minKnee;
-    float k = ub < 0.0f ? kNeg : kPos;
-    k = k > minKnee ? k : minKnee;
-    const float normPos = kneeNorm (kPosFloored);
-    const float norm = (k == kPosFloored) ? normPos : kneeNorm (k);
-    return std::tanh (k * ub) / norm - std::tanh (kPosFloored * b) / normPos;
+    const V ub = u + b;
+    const V kPosFloored = pick (kPos > minKnee, kPos, minKnee);
+    V k = pick (ub < 0.0f, kNeg, kPos);
+    k = pick (k > minKnee, k, minKnee);
+    put (args, k * ub);
+    put (args + stride, kPosFloored * b);
+    put (args + 2 * stride, kPosFloored);
+    put (args + 3 * stride, k);
 }
 
-template <int M>
-inline float ClipCurves::applyCurve (const Coefficients& c, int channel, const ClipEngineParams& p, float x, float env,
-                                     float slew) noexcept
+template <typename V>
+inline V ClipCurves::biasedKnee (const float* results, int stride) noexcept
+{
+    // Where k is kPos' the two norms are one value: tanh gives equal inputs equal results.
+    const V normPos = kneeNormOf (get<V> (results + 2 * stride));
+    const V norm = kneeNormOf (get<V> (results + 3 * stride));
+    return get<V> (results) / norm - get<V> (results + stride) / normPos;
+}
+
+template <int M, typename V>
+inline void ClipCurves::curveInputs (const Coefficients& c, int channel, const ClipEngineParams& p, V x, V env, V slew,
+                                     float* slots, int stride) noexcept
 {
     const float E = c.intensity;
-    ModeState& s = states[(size_t) channel][(size_t) M];
-
-    float m = clampSym (p.mismatch, mismatchLimit);
-    if (channel == 1)
-        m = -m;
-    const float u = clampSym ((1.0f + m) * (1.0f + p.push * E) * x, pushLimit);
+    float* args = slots;
+    const V u = pushed (c, channel, p, x);
+    put (slots + inputSlot<M> * stride, u);
+    float* aux = slots + auxSlot<M> * stride;
 
     const float staticOn = p.staticBiasOn ? 1.0f : 0.0f;
-    const float dynEnv = p.dynBiasOn ? env : 0.0f;
+    const V dynEnv = p.dynBiasOn ? env : V {};
 
-    if constexpr (M == hard)
+    if constexpr (M == soft || M == console)
     {
-        return hardClip (u);
-    }
-    else if constexpr (M == soft)
-    {
-        const float t = std::tanh (c.k * u) / c.n;
-        return 0.75f * t + 0.25f * std::tanh ((0.75f * E + 1.05f) * t);
+        put (args, c.k * u);
     }
     else if constexpr (M == tube)
     {
-        const float b = 0.045f * staticOn + (0.075f * E + 0.025f) * dynEnv;
-        const float q = (0.25f * E + 0.12f) * dynEnv;
-        const float kPos = 2.4f * E + 2.0f + q;
-        const float kNeg = 3.6f * E + 2.8f + 1.35f * q;
-        const float v = clampSym (biasedKnee (u, b, kPos, kNeg), 1.0f);
-        return dcBlock (s, v, p.dcCoeff);
+        const V b = 0.045f * staticOn + (0.075f * E + 0.025f) * dynEnv;
+        const V q = (0.25f * E + 0.12f) * dynEnv;
+        const V kPos = 2.4f * E + 2.0f + q;
+        const V kNeg = 3.6f * E + 2.8f + 1.35f * q;
+        biasedKneeArguments (u, b, kPos, kNeg, args, stride);
     }
-    else if constexpr (M == tape)
+    else if constexpr (M == diode)
+    {
+        const V b = (0.035f * E + 0.018f) * staticOn + (0.045f * E + 0.015f) * dynEnv;
+        const V ub = u + b;
+        const auto up = ub >= 0.0f;
+        put (args, pick (up, c.kUp, c.kDown) * ub);
+        put (args + stride, c.kUp * b);
+        put (aux, pick (up, c.nUp, c.nDown));
+    }
+    else if constexpr (M == fet)
+    {
+        const V tr = p.transientOn ? clampUnit ((5.0f * E + 3.0f) * slew * p.transient) : V {};
+        const V b = (0.045f * E + 0.025f) * staticOn + (0.035f * E + 0.01f) * dynEnv;
+        const V q = (0.35f * E + 0.35f) * dynEnv;
+        const V kPos = 4.0f * E + 5.0f * tr + 3.0f + q;
+        const V kNeg = (0.25f * E + 1.0f) * kPos;
+        biasedKneeArguments (u, b, kPos, kNeg, args, stride);
+    }
+    else if constexpr (M == iron)
+    {
+        const V e2 = clampUnit (env * (1.8f * E + 1.4f));
+        const V k = 0.35f * e2 + 2.5f * E + 2.1f;
+        put (args + stride, pick (k > minKnee, k, minKnee));
+        put (aux, e2); // until advanceBefore puts the memory there
+    }
+    else if constexpr (M == crush)
+    {
+        const V b = (0.12f * E + 0.09f) * staticOn + (0.055f * E + 0.02f) * dynEnv;
+        const V r = p.rectifier + 0.38f * E + (0.18f * E + 0.08f) * dynEnv;
+        put (args + stride, c.kUp * b);
+        put (aux, magnitude (u) * r + u + b); // w before the memory, until advanceBefore
+    }
+    // "Hard" calls nothing; "Tape" and "Exciter" need their states first.
+}
+
+template <int M>
+inline void ClipCurves::advanceBefore (const Coefficients& c, int channel, const ClipEngineParams& p, float* slots,
+                                       int stride) noexcept
+{
+    const float E = c.intensity;
+    ModeState& s = states[(size_t) channel][(size_t) M];
+    const float u = slots[inputSlot<M> * stride];
+    float& aux = slots[auxSlot<M> * stride];
+
+    if constexpr (M == tape)
     {
         s.lowState = c.aLow * s.lowState + (1.0f - c.aLow) * u;
         const float h = u - s.lowState;
@@ -207,54 +365,113 @@ inline float ClipCurves::applyCurve (const Coefficients& c, int channel, const C
             s.memoryState = c.aMem * s.memoryState + (1.0f - c.aMem) * w;
             w += (0.12f * E + 0.025f) * s.memoryState;
         }
-        float z = std::atan (c.k * w) / c.n;
+        slots[0] = c.k * w;
+        aux = h;
+    }
+    else if constexpr (M == iron)
+    {
+        if (p.memoryOn)
+            s.memoryState = c.aMem * s.memoryState + (1.0f - c.aMem) * (0.25f * aux + u);
+        slots[0] = slots[stride] * (u + (0.18f * E + 0.08f) * s.memoryState);
+        aux = s.memoryState;
+    }
+    else if constexpr (M == exciter)
+    {
+        s.lowState = c.aLow * s.lowState + (1.0f - c.aLow) * u;
+        const float h = u - s.lowState;
+        slots[0] = c.k * (u + (0.65f * E + 0.45f * p.exciter + 0.15f) * h);
+        aux = h;
+    }
+    else if constexpr (M == crush)
+    {
+        float w = aux;
+        if (p.memoryOn)
+        {
+            s.memoryState = c.aMem * s.memoryState + (1.0f - c.aMem) * w;
+            w += (0.18f * E + 0.05f) * s.memoryState;
+        }
+        const bool up = w >= 0.0f;
+        slots[0] = (up ? c.kUp : c.kDown) * w;
+        aux = up ? c.nUp : c.nDown;
+    }
+    // The other modes keep no state before their calls.
+}
+
+template <int M, typename V>
+inline V ClipCurves::curveShape (const Coefficients& c, const ClipEngineParams& p, V slew, const float* slots,
+                                 int stride) noexcept
+{
+    const float E = c.intensity;
+    const float* results = slots;
+    const V u = get<V> (slots + inputSlot<M> * stride);
+
+    if constexpr (M == hard)
+    {
+        return hardClip (u);
+    }
+    else if constexpr (M == soft)
+    {
+        const V t = get<V> (results) / c.n;
+        return 0.75f * t + 0.25f * get<V> (results + stride);
+    }
+    else if constexpr (M == tube || M == fet)
+    {
+        return clampSym (biasedKnee<V> (results, stride), 1.0f);
+    }
+    else if constexpr (M == tape)
+    {
+        return get<V> (results) / c.n; // the slew and the rest follow in advanceAfter
+    }
+    else if constexpr (M == diode || M == crush)
+    {
+        V t = get<V> (results) / get<V> (slots + auxSlot<M> * stride);
+        t = t - get<V> (results + stride) / c.nUp;
+        const float mix = M == diode ? 0.22f * E + 0.18f : 0.35f * E + 0.2f;
+        return clampSym (mix * hardClip (u) + (1.0f - mix) * t, 1.0f);
+    }
+    else if constexpr (M == iron)
+    {
+        const V t = get<V> (results) / kneeNormOf (get<V> (results + stride));
+        return clampSym (t + (1.0f - magnitude (t)) * (0.1f * E + 0.025f) * get<V> (slots + auxSlot<M> * stride), 1.0f);
+    }
+    else if constexpr (M == console)
+    {
+        const V t = get<V> (results) / c.n;
+        const V tr = p.transientOn ? clampUnit ((4.0f * E + 2.0f) * slew * p.transient) : V {};
+        const V mix = clampUnit (0.18f * tr + 0.28f * E + 0.42f);
+        return mix * hardClip (u) + (1.0f - mix) * t; // the memory and the clamp follow in advanceAfter
+    }
+    else // exciter
+    {
+        const V t = get<V> (results) / c.n;
+        return clampSym (t - (0.28f * E + 0.31f * p.exciter + 0.08f) * get<V> (slots + auxSlot<M> * stride), 1.0f);
+    }
+}
+
+template <int M>
+inline float ClipCurves::advanceAfter (const Coefficients& c, int channel, const ClipEngineParams& p, float v,
+                                       const float* slots, int stride) noexcept
+{
+    const float E = c.intensity;
+    ModeState& s = states[(size_t) channel][(size_t) M];
+
+    if constexpr (M == tube || M == fet || M == diode || M == crush)
+    {
+        return dcBlock (s, v, p.dcCoeff);
+    }
+    else if constexpr (M == tape)
+    {
+        float z = v;
         if (p.slewOn)
         {
             z = (1.0f - c.aSlew) * z + c.aSlew * s.slewState;
             s.slewState = z;
         }
-        return clampSym (z - (0.12f * E + 0.05f) * h, 1.0f);
-    }
-    else if constexpr (M == diode)
-    {
-        const float b = (0.035f * E + 0.018f) * staticOn + (0.045f * E + 0.015f) * dynEnv;
-        const float ub = u + b;
-        float t = ub >= 0.0f ? std::tanh (c.kUp * ub) / c.nUp : std::tanh (c.kDown * ub) / c.nDown;
-        t -= std::tanh (c.kUp * b) / c.nUp;
-        const float mix = 0.22f * E + 0.18f;
-        const float v = clampSym (mix * hardClip (u) + (1.0f - mix) * t, 1.0f);
-        return dcBlock (s, v, p.dcCoeff);
-    }
-    else if constexpr (M == fet)
-    {
-        float tr = 0.0f;
-        if (p.transientOn)
-            tr = clampUnit ((5.0f * E + 3.0f) * slew * p.transient);
-        const float b = (0.045f * E + 0.025f) * staticOn + (0.035f * E + 0.01f) * dynEnv;
-        const float q = (0.35f * E + 0.35f) * dynEnv;
-        const float kPos = 4.0f * E + 5.0f * tr + 3.0f + q;
-        const float kNeg = (0.25f * E + 1.0f) * kPos;
-        const float v = clampSym (biasedKnee (u, b, kPos, kNeg), 1.0f);
-        return dcBlock (s, v, p.dcCoeff);
-    }
-    else if constexpr (M == iron)
-    {
-        const float e2 = clampUnit (env * (1.8f * E + 1.4f));
-        if (p.memoryOn)
-            s.memoryState = c.aMem * s.memoryState + (1.0f - c.aMem) * (0.25f * e2 + u);
-        float k = 0.35f * e2 + 2.5f * E + 2.1f;
-        k = k > minKnee ? k : minKnee;
-        const float t = std::tanh (k * (u + (0.18f * E + 0.08f) * s.memoryState)) / kneeNorm (k);
-        return clampSym (t + (1.0f - std::fabs (t)) * (0.1f * E + 0.025f) * s.memoryState, 1.0f);
+        return clampSym (z - (0.12f * E + 0.05f) * slots[auxSlot<M> * stride], 1.0f);
     }
     else if constexpr (M == console)
     {
-        const float t = std::tanh (c.k * u) / c.n;
-        float tr = 0.0f;
-        if (p.transientOn)
-            tr = clampUnit ((4.0f * E + 2.0f) * slew * p.transient);
-        const float mix = clampUnit (0.18f * tr + 0.28f * E + 0.42f);
-        float y = mix * hardClip (u) + (1.0f - mix) * t;
+        float y = v;
         if (p.memoryOn)
         {
             s.memoryState = c.aMem * s.memoryState + (1.0f - c.aMem) * y;
@@ -262,29 +479,55 @@ inline float ClipCurves::applyCurve (const Coefficients& c, int channel, const C
         }
         return clampSym (y, 1.0f);
     }
-    else if constexpr (M == exciter)
+    else
     {
-        s.lowState = c.aLow * s.lowState + (1.0f - c.aLow) * u;
-        const float h = u - s.lowState;
-        const float ex = p.exciter;
-        const float t = std::tanh (c.k * (u + (0.65f * E + 0.45f * ex + 0.15f) * h)) / c.n;
-        return clampSym (t - (0.28f * E + 0.31f * ex + 0.08f) * h, 1.0f);
+        return v;
     }
-    else // crush
+}
+
+template <int M>
+inline void ClipCurves::evaluateTranscendentals (float* values, int count) const noexcept
+{
+    if constexpr (M == tape)
     {
-        const float b = (0.12f * E + 0.09f) * staticOn + (0.055f * E + 0.02f) * dynEnv;
-        const float r = p.rectifier + 0.38f * E + (0.18f * E + 0.08f) * dynEnv;
-        float w = std::fabs (u) * r + u + b;
-        if (p.memoryOn)
+        for (int i = 0; i < count; ++i)
+            values[i] = std::atan (values[i]);
+    }
+    else if (exactTanh)
+    {
+        for (int i = 0; i < count; ++i)
+            values[i] = std::tanh (values[i]);
+    }
+    else
+    {
+        FastTanh::process (values, values, count);
+    }
+}
+
+template <int M>
+inline float ClipCurves::applyCurve (const Coefficients& c, int channel, const ClipEngineParams& p, float x, float env,
+                                     float slew) noexcept
+{
+    if constexpr (M == hard)
+    {
+        return hardClip (pushed (c, channel, p, x));
+    }
+    else
+    {
+        float slots[maxSlots] = {};
+        curveInputs<M> (c, channel, p, x, env, slew, slots, 1);
+        advanceBefore<M> (c, channel, p, slots, 1);
+        if constexpr (M == soft)
         {
-            s.memoryState = c.aMem * s.memoryState + (1.0f - c.aMem) * w;
-            w += (0.18f * E + 0.05f) * s.memoryState;
+            evaluateTranscendentals<M> (slots, 1);
+            slots[1] = softSecondArgument (c, slots[0]);
+            evaluateTranscendentals<M> (slots + 1, 1);
         }
-        float t = w >= 0.0f ? std::tanh (c.kUp * w) / c.nUp : std::tanh (c.kDown * w) / c.nDown;
-        t -= std::tanh (c.kUp * b) / c.nUp;
-        const float mix = 0.35f * E + 0.2f;
-        const float v = clampSym (mix * hardClip (u) + (1.0f - mix) * t, 1.0f);
-        return dcBlock (s, v, p.dcCoeff);
+        else
+        {
+            evaluateTranscendentals<M> (slots, transcendentalCount<M>);
+        }
+        return advanceAfter<M> (c, channel, p, curveShape<M> (c, p, slew, slots, 1), slots, 1);
     }
 }
 
@@ -302,10 +545,17 @@ inline float ClipCurves::shapeWithCoefficients (const Coefficients& c, int chann
                                                 float d, float envelope, float slew, float compensation,
                                                 Filters& filters) noexcept
 {
-    if (c.wet <= silentDrive && c.intensity <= silentDrive)
+    const float v = isSilent (c) ? 0.0f : applyCurve<M> (c, channel, p, x, clampUnit (envelope), slew);
+    return shapeAfterCurve<M> (c, channel, x, d, v, compensation, filters);
+}
+
+template <int M, typename Filters>
+inline float ClipCurves::shapeAfterCurve (const Coefficients& c, int channel, float x, float d, float v,
+                                          float compensation, Filters& filters) noexcept
+{
+    if (isSilent (c))
         return clampSym (filters.processModeBiquads (x, channel), 1.0f);
 
-    const float v = applyCurve<M> (c, channel, p, x, clampUnit (envelope), slew);
     const float filtered = filters.processEmphasis (v, channel, M == tape && d > tapeLowPassDrive);
     const float w = (x + c.wet * (filtered - x)) * compensation;
     return clampSym (filters.processModeBiquads (w, channel), 1.0f);

@@ -280,10 +280,9 @@ void ClipperStage::runBlock (const BlockSetup& b) noexcept
     std::array<int, coefficientRun> runIndex;
     std::array<float, coefficientRun> runDrive, runCeiling;
 
-    // Per clip-rate sample of one piece: the input as the curve sees it, the
-    // level detector and the slew. A piece covers whole host samples unless
-    // one host sample alone holds more clip-rate samples than fit.
-    Scratch& s = scratch;
+    // Per clip-rate sample of one piece (the scratch): the input as the curve
+    // sees it, the level detector and the slew. A piece covers whole host
+    // samples unless one host sample alone holds more clip-rate samples than fit.
     const int hostPerPiece = std::max (1, std::min (coefficientRun, scratchLength / factor));
 
     for (int runStart = 0; runStart < b.hostLength; runStart += coefficientRun)
@@ -335,7 +334,7 @@ void ClipperStage::runBlock (const BlockSetup& b) noexcept
                 const int j0 = hostFirst * factor + pieceStart;
                 const int m = std::min (scratchLength, total - pieceStart);
 
-                detectPiece<curveReadsSlew> (b, j0, m);
+                detectPiece<curveReadsSlew, Mode != ClipCurves::hard> (b, j0, m);
 
                 if (runSilent && ! b.postLowCutOn && ! modeFilterHeard (numUsed))
                 {
@@ -343,43 +342,230 @@ void ClipperStage::runBlock (const BlockSetup& b) noexcept
                     continue;
                 }
 
-                int i = j0 / factor;
-                int sub = j0 - i * factor;
-                for (int k = 0; k < m; ++k)
-                {
-                    const int local = i - runStart;
-                    const float c = runCeiling[(size_t) local];
-                    const float d = runDrive[(size_t) local];
-                    const ClipCurves::Coefficients& coeffs = runCoeffs[(size_t) runIndex[(size_t) local]];
-                    if (sub == 0 && i > 0 && i % emphasisInterval == 0)
-                        designModeEmphasis (Mode, ClipCurves::emphasisAmount (d), b.rate);
-                    const float comp = b.compensation[i];
-                    const int j = j0 + k;
-
-                    const float slewL = curveReadsSlew ? s.slew[0][k] : 0.0f;
-                    b.left[j] = shapeSample<Mode> (0, coeffs, s.input[0][k], c, d, s.envelope[0][k], slewL, comp,
-                                                   p, b.postLowCutOn);
-                    if (stereo)
-                    {
-                        const float slewR = curveReadsSlew ? s.slew[1][k] : 0.0f;
-                        b.right[j] = shapeSample<Mode> (1, coeffs, s.input[1][k], c, d, s.envelope[1][k], slewR, comp,
-                                                        p, b.postLowCutOn);
-                    }
-
-                    if (crossfading && --crossfadeRemaining <= 0)
-                        finishCrossfade();
-                    if (++sub == factor)
-                    {
-                        sub = 0;
-                        ++i;
-                    }
-                }
+                if constexpr (ClipCurves::transcendentalCount<Mode> > 0)
+                    shapeCurvePiece<Mode> (b, j0, m, runStart, runDrive.data(), runCeiling.data(), runCoeffs.data(),
+                                           runIndex.data());
+                else
+                    shapePiece<Mode> (b, j0, m, runStart, runDrive.data(), runCeiling.data(), runCoeffs.data(),
+                                      runIndex.data());
             }
         }
     }
 }
 
-template <bool ComputeSlew>
+template <int Mode>
+void ClipperStage::shapePiece (const BlockSetup& b, int j0, int m, int runStart, const float* runDrive,
+                               const float* runCeiling, const ClipCurves::Coefficients* runCoeffs,
+                               const int* runIndex) noexcept
+{
+    constexpr bool curveReadsSlew = Mode == ClipCurves::fet || Mode == ClipCurves::console;
+    const Scratch& s = scratch;
+    const ClipEngineParams& p = params;
+    const bool stereo = b.right != nullptr;
+    const int factor = b.factor;
+    int i = j0 / factor;
+    int sub = j0 - i * factor;
+    for (int k = 0; k < m; ++k)
+    {
+        const int local = i - runStart;
+        const float c = runCeiling[local];
+        const float d = runDrive[local];
+        const ClipCurves::Coefficients& coeffs = runCoeffs[runIndex[local]];
+        if (sub == 0 && i > 0 && i % emphasisInterval == 0)
+            designModeEmphasis (Mode, ClipCurves::emphasisAmount (d), b.rate);
+        const float comp = b.compensation[i];
+        const int j = j0 + k;
+
+        const float slewL = curveReadsSlew ? s.slew[0][k] : 0.0f;
+        b.left[j] = shapeSample<Mode> (0, coeffs, s.input[0][k], c, d, s.envelope[0][k], slewL, comp, p,
+                                       b.postLowCutOn);
+        if (stereo)
+        {
+            const float slewR = curveReadsSlew ? s.slew[1][k] : 0.0f;
+            b.right[j] = shapeSample<Mode> (1, coeffs, s.input[1][k], c, d, s.envelope[1][k], slewR, comp, p,
+                                            b.postLowCutOn);
+        }
+
+        if (crossfading && --crossfadeRemaining <= 0)
+            finishCrossfade();
+        if (++sub == factor)
+        {
+            sub = 0;
+            ++i;
+        }
+    }
+}
+
+template <int Mode>
+void ClipperStage::shapeCurvePiece (const BlockSetup& b, int j0, int m, int runStart, const float* runDrive,
+                                    const float* runCeiling, const ClipCurves::Coefficients* runCoeffs,
+                                    const int* runIndex) noexcept
+{
+    // The curve's steps are taken for the whole piece one after the other
+    // (its transcendental calls for every sample and channel at once); each
+    // state still advances sample by sample in the order one sample at a time
+    // would take, so the result is the same.
+    Scratch& s = scratch;
+    const int factor = b.factor;
+    const int i0 = j0 / factor;
+    const int sub0 = j0 - i0 * factor;
+
+    bool uniform = true;
+    {
+        int i = i0, sub = sub0;
+        for (int k = 0; k < m; ++k)
+        {
+            const int local = i - runStart;
+            s.ceiling[k] = runCeiling[local];
+            s.coefficientsAt[k] = runCoeffs + runIndex[local];
+            uniform = uniform && s.coefficientsAt[k] == s.coefficientsAt[0];
+            if (++sub == factor)
+            {
+                sub = 0;
+                ++i;
+            }
+        }
+    }
+    if (uniform)
+        runCurveSteps<Mode, true> (b, m);
+    else
+        runCurveSteps<Mode, false> (b, m);
+
+    // The states after the curve, then the filters around it, the gain
+    // reduction and the ceiling, sample by sample.
+    constexpr int numSlots = ClipCurves::transcendentalCount<Mode> + 2;
+    const ClipEngineParams& p = params;
+    const int numUsed = b.right != nullptr ? 2 : 1;
+    int i = i0, sub = sub0;
+    for (int k = 0; k < m; ++k)
+    {
+        const float c = s.ceiling[k];
+        const float d = runDrive[i - runStart];
+        const ClipCurves::Coefficients& coeffs = *s.coefficientsAt[k];
+        if (sub == 0 && i > 0 && i % emphasisInterval == 0)
+            designModeEmphasis (Mode, ClipCurves::emphasisAmount (d), b.rate);
+        const float comp = b.compensation[i];
+        const int j = j0 + k;
+        const bool silent = ClipCurves::isSilent (coeffs);
+
+        for (int ch = 0; ch < numUsed; ++ch)
+        {
+            const float xn = s.normalised[ch][k];
+            const float v = silent ? 0.0f
+                                   : curves.advanceAfter<Mode> (coeffs, ch, p, s.shaped[ch][k],
+                                                                s.curveSlots[ch] + k, m);
+            const float shaped = ClipCurves::shapeAfterCurve<Mode> (coeffs, ch, xn, d, v, comp, *this);
+            (ch == 0 ? b.left : b.right)[j] = finishSample (ch, xn, shaped, c, b.postLowCutOn);
+        }
+        static_assert (numSlots <= ClipCurves::maxSlots, "the scratch holds every slot");
+
+        if (crossfading && --crossfadeRemaining <= 0)
+            finishCrossfade();
+        if (++sub == factor)
+        {
+            sub = 0;
+            ++i;
+        }
+    }
+}
+
+template <int Mode, typename CoefficientsAt>
+void ClipperStage::evaluateCurveCalls (float* slots, int m, CoefficientsAt&& coefficients) noexcept
+{
+    constexpr int numCalls = ClipCurves::transcendentalCount<Mode>;
+    if constexpr (Mode == ClipCurves::soft)
+    {
+        curves.evaluateTranscendentals<Mode> (slots, m);
+        for (int k = 0; k < m; ++k)
+            slots[m + k] = ClipCurves::softSecondArgument (coefficients (k), slots[k]);
+        curves.evaluateTranscendentals<Mode> (slots + m, m);
+    }
+    else
+    {
+        curves.evaluateTranscendentals<Mode> (slots, numCalls * m);
+    }
+}
+
+template <int Mode, bool Uniform>
+void ClipperStage::runCurveSteps (const BlockSetup& b, int m) noexcept
+{
+    // With one set of coefficients for the whole piece (Uniform) the steps
+    // without state are plain loops over arrays, which the compiler runs
+    // several samples at a time.
+    constexpr bool curveReadsSlew = Mode == ClipCurves::fet || Mode == ClipCurves::console;
+    constexpr int numCalls = ClipCurves::transcendentalCount<Mode>;
+    Scratch& s = scratch;
+    const ClipEngineParams p = params; // a local copy: nothing in the loops can change it
+    const int numUsed = b.right != nullptr ? 2 : 1;
+    const ClipCurves::Coefficients c0 = *s.coefficientsAt[0];
+    const bool silent0 = ClipCurves::isSilent (c0);
+
+    for (int ch = 0; ch < numUsed; ++ch)
+    {
+        const float* in = s.input[ch];
+        const float* ceiling = s.ceiling;
+        const float* envelope = s.envelope[ch];
+        const float* slew = s.slew[ch];
+        float* normalised = s.normalised[ch];
+        float* slots = s.curveSlots[ch];
+        for (int k = 0; k < m; ++k)
+            normalised[k] = ClipCurves::clampSym (in[k] / ceiling[k], maxNormalisedInput);
+        if (Uniform && silent0)
+            continue;
+
+        const auto slewAt = [&] (int k) { return curveReadsSlew ? slew[k] : 0.0f; };
+        float* shaped = s.shaped[ch];
+        if constexpr (Uniform)
+        {
+            // Four samples at a time, the rest one by one: the same operations either way.
+            const int whole = m & ~3;
+            for (int k = 0; k < whole; k += 4)
+            {
+                const Float4 slew4 = curveReadsSlew ? Float4::load (slew + k) : Float4::broadcast (0.0f);
+                ClipCurves::curveInputs<Mode> (c0, ch, p, Float4::load (normalised + k),
+                                               ClipCurves::clampUnit (Float4::load (envelope + k)), slew4, slots + k, m);
+            }
+            for (int k = whole; k < m; ++k)
+                ClipCurves::curveInputs<Mode> (c0, ch, p, normalised[k], ClipCurves::clampUnit (envelope[k]), slewAt (k),
+                                               slots + k, m);
+            if constexpr (ClipCurves::hasStateBefore<Mode>)
+                for (int k = 0; k < m; ++k)
+                    curves.advanceBefore<Mode> (c0, ch, p, slots + k, m);
+            evaluateCurveCalls<Mode> (slots, m, [&] (int) -> const ClipCurves::Coefficients& { return c0; });
+            for (int k = 0; k < whole; k += 4)
+            {
+                const Float4 slew4 = curveReadsSlew ? Float4::load (slew + k) : Float4::broadcast (0.0f);
+                ClipCurves::curveShape<Mode> (c0, p, slew4, slots + k, m).store (shaped + k);
+            }
+            for (int k = whole; k < m; ++k)
+                shaped[k] = ClipCurves::curveShape<Mode> (c0, p, slewAt (k), slots + k, m);
+        }
+        else
+        {
+            // Arguments of the silent samples are zeroed so the calls see defined values.
+            const auto silentAt = [&] (int k) { return ClipCurves::isSilent (*s.coefficientsAt[k]); };
+            const auto coefficients = [&] (int k) -> const ClipCurves::Coefficients& { return *s.coefficientsAt[k]; };
+            for (int k = 0; k < m; ++k)
+            {
+                if (silentAt (k))
+                {
+                    for (int a = 0; a < numCalls; ++a)
+                        slots[a * m + k] = 0.0f;
+                    continue;
+                }
+                ClipCurves::curveInputs<Mode> (coefficients (k), ch, p, normalised[k],
+                                               ClipCurves::clampUnit (envelope[k]), slewAt (k), slots + k, m);
+                if constexpr (ClipCurves::hasStateBefore<Mode>)
+                    curves.advanceBefore<Mode> (coefficients (k), ch, p, slots + k, m);
+            }
+            evaluateCurveCalls<Mode> (slots, m, coefficients);
+            for (int k = 0; k < m; ++k)
+                shaped[k] = silentAt (k) ? 0.0f : ClipCurves::curveShape<Mode> (coefficients (k), p, slewAt (k), slots + k, m);
+        }
+    }
+}
+
+template <bool ComputeSlew, bool FollowLevel>
 void ClipperStage::detectPiece (const BlockSetup& b, int j0, int m) noexcept
 {
     Scratch& s = scratch;
@@ -402,53 +588,56 @@ void ClipperStage::detectPiece (const BlockSetup& b, int j0, int m) noexcept
         }
     }
 
-    // Level detector: rises with the attack, falls with the release.
-    const float attack = attackCoeff, release = releaseCoeff;
-    const float attackRest = 1.0f - attack, releaseRest = 1.0f - release;
-    const auto follow = [&] (float& envelope, const float* level, float* out) noexcept
-    {
-        float e = envelope;
-        for (int k = 0; k < m; ++k)
-        {
-            const float q = level[k];
-            const bool rising = e < q;
-            e = (rising ? attack : release) * e + (rising ? attackRest : releaseRest) * q;
-            out[k] = e;
-        }
-        envelope = e;
-    };
-
     Channel& left = chans[0];
     Channel& right = chans[1];
-    if (stereo && b.linked)
+    if constexpr (FollowLevel)
     {
-        // Both channels follow the same level; when their envelopes already
-        // agree they stay equal, so one recursion serves both.
-        float* level = s.slew[1]; // free until the slew is computed below
-        const float* xl = s.input[0];
-        const float* xr = s.input[1];
-        for (int k = 0; k < m; ++k)
-            level[k] = (float) std::sqrt (((double) xl[k] * xl[k] + (double) xr[k] * xr[k]) * 0.5);
-        if (std::memcmp (&left.envelope, &right.envelope, sizeof (float)) == 0)
+        // Level detector: rises with the attack, falls with the release.
+        const float attack = attackCoeff, release = releaseCoeff;
+        const float attackRest = 1.0f - attack, releaseRest = 1.0f - release;
+        const auto follow = [&] (float& envelope, const float* level, float* out) noexcept
         {
-            follow (left.envelope, level, s.envelope[0]);
-            right.envelope = left.envelope;
-            std::copy_n (s.envelope[0], m, s.envelope[1]);
+            float e = envelope;
+            for (int k = 0; k < m; ++k)
+            {
+                const float q = level[k];
+                const bool rising = e < q;
+                e = (rising ? attack : release) * e + (rising ? attackRest : releaseRest) * q;
+                out[k] = e;
+            }
+            envelope = e;
+        };
+
+        if (stereo && b.linked)
+        {
+            // Both channels follow the same level; when their envelopes already
+            // agree they stay equal, so one recursion serves both.
+            float* level = s.slew[1]; // free until the slew is computed below
+            const float* xl = s.input[0];
+            const float* xr = s.input[1];
+            for (int k = 0; k < m; ++k)
+                level[k] = (float) std::sqrt (((double) xl[k] * xl[k] + (double) xr[k] * xr[k]) * 0.5);
+            if (std::memcmp (&left.envelope, &right.envelope, sizeof (float)) == 0)
+            {
+                follow (left.envelope, level, s.envelope[0]);
+                right.envelope = left.envelope;
+                std::copy_n (s.envelope[0], m, s.envelope[1]);
+            }
+            else
+            {
+                follow (left.envelope, level, s.envelope[0]);
+                follow (right.envelope, level, s.envelope[1]);
+            }
         }
         else
         {
-            follow (left.envelope, level, s.envelope[0]);
-            follow (right.envelope, level, s.envelope[1]);
-        }
-    }
-    else
-    {
-        for (int ch = 0; ch < numUsed; ++ch)
-        {
-            float* level = s.slew[ch]; // free until the slew is computed below
-            for (int k = 0; k < m; ++k)
-                level[k] = std::fabs (s.input[ch][k]);
-            follow (chans[(size_t) ch].envelope, level, s.envelope[ch]);
+            for (int ch = 0; ch < numUsed; ++ch)
+            {
+                float* level = s.slew[ch]; // free until the slew is computed below
+                for (int k = 0; k < m; ++k)
+                    level[k] = std::fabs (s.input[ch][k]);
+                follow (chans[(size_t) ch].envelope, level, s.envelope[ch]);
+            }
         }
     }
 
@@ -591,9 +780,14 @@ float ClipperStage::shapeSample (int channel, const ClipCurves::Coefficients& co
                                  float envelope, float slew, float comp, const ClipEngineParams& p,
                                  bool postLowCutOn) noexcept
 {
-    Channel& ch = chans[(size_t) channel];
     const float xn = ClipCurves::clampSym (x / c, maxNormalisedInput);
     const float shaped = curves.shapeWithCoefficients<Mode> (coeffs, channel, p, xn, d, envelope, slew, comp, *this);
+    return finishSample (channel, xn, shaped, c, postLowCutOn);
+}
+
+float ClipperStage::finishSample (int channel, float xn, float shaped, float c, bool postLowCutOn) noexcept
+{
+    Channel& ch = chans[(size_t) channel];
     const float y = ClipCurves::clampSym (shaped, 1.0f);
     const float level = std::fabs (xn);
     if (level > 1.0f)

@@ -149,6 +149,9 @@ public:
         return post ? chans[(size_t) channel].postLowCut : chans[(size_t) channel].preLowCut;
     }
     const ClipCurves& getCurves() const noexcept { return curves; }
+    // The clip curves call the C library's tanh instead of FastTanh: the
+    // reference that FastTanh's effect on the output is measured against.
+    void setExactTanh (bool exact) noexcept { curves.setExactTanh (exact); }
 
 private:
     struct Channel
@@ -185,20 +188,39 @@ private:
     void runBlock (const BlockSetup& b) noexcept;
     // Input clean-up, pre low cut, level detector and slew of clip-rate
     // samples j0 .. j0 + m - 1 into the scratch arrays.
-    template <bool ComputeSlew>
+    // FollowLevel: the curve reads the level detector ("Hard" reads neither it
+    // nor the slew, and every mode change clears both, so there it rests).
+    template <bool ComputeSlew, bool FollowLevel>
     void detectPiece (const BlockSetup& b, int j0, int m) noexcept;
     // The same samples when no curve and no filter is heard (drive silent,
     // mode high-pass at zero wet, no post low cut).
     void shapeSilentPiece (const BlockSetup& b, int j0, int m, int runStart, const float* runCeiling) noexcept;
+    // The samples of a piece through the curve and the filters around it, back
+    // at the ceiling: one sample at a time for curves without transcendental
+    // calls, in two halves around the piece's calls for the others.
+    template <int Mode>
+    void shapePiece (const BlockSetup& b, int j0, int m, int runStart, const float* runDrive, const float* runCeiling,
+                     const ClipCurves::Coefficients* runCoeffs, const int* runIndex) noexcept;
+    template <int Mode>
+    void shapeCurvePiece (const BlockSetup& b, int j0, int m, int runStart, const float* runDrive,
+                          const float* runCeiling, const ClipCurves::Coefficients* runCoeffs,
+                          const int* runIndex) noexcept;
+    // The curve's steps up to its states after the calls, for the piece of m
+    // samples the scratch describes (Uniform: one set of coefficients for all).
+    template <int Mode, bool Uniform>
+    void runCurveSteps (const BlockSetup& b, int m) noexcept;
+    // The transcendental calls of a piece's slots ("Soft": two rounds).
+    template <int Mode, typename CoefficientsAt>
+    void evaluateCurveCalls (float* slots, int m, CoefficientsAt&& coefficients) noexcept;
     // One sample through the curve and the filters around it, back at the ceiling.
     template <int Mode>
     float shapeSample (int channel, const ClipCurves::Coefficients& coeffs, float x, float c, float d, float envelope,
                        float slew, float comp, const ClipEngineParams& p, bool postLowCutOn) noexcept;
+    // The shaped sample held to +-1, the gain reduction noted, back at the
+    // ceiling c through the post low cut.
+    float finishSample (int channel, float xn, float shaped, float c, bool postLowCutOn) noexcept;
     bool modeFilterHeard (int numUsed) const noexcept;
-    static bool isSilent (const ClipCurves::Coefficients& c) noexcept
-    {
-        return c.wet <= ClipCurves::silentDrive && c.intensity <= ClipCurves::silentDrive;
-    }
+    static bool isSilent (const ClipCurves::Coefficients& c) noexcept { return ClipCurves::isSilent (c); }
 
     void designLowCuts (float pre, float post, float rate) noexcept;
     void clearDetector() noexcept;
@@ -214,6 +236,13 @@ private:
         float envelope[maxChannels][scratchLength];
         float slew[maxChannels][scratchLength];
         float ceiling[scratchLength];
+        // The curve's coefficients and normalised input, its slots (slot a of
+        // sample k at [a * m + k] for a piece of m samples) and its output
+        // before the states that follow the calls.
+        const ClipCurves::Coefficients* coefficientsAt[scratchLength];
+        float normalised[maxChannels][scratchLength];
+        float curveSlots[maxChannels][ClipCurves::maxSlots * scratchLength];
+        float shaped[maxChannels][scratchLength];
     };
     Scratch scratch {};
 

@@ -36,6 +36,7 @@ struct Float4
         friend Mask operator| (Mask a, Mask b) noexcept { return { a.m | b.m }; }
         Mask operator~() const noexcept { return { ~m }; }
         bool any() const noexcept { return (m[0] | m[1] | m[2] | m[3]) != 0; }
+        bool all() const noexcept { return (m[0] & m[1] & m[2] & m[3]) != 0; }
 #else
         friend Mask operator& (Mask a, Mask b) noexcept
         {
@@ -59,6 +60,7 @@ struct Float4
             return r;
         }
         bool any() const noexcept { return (m.lane[0] | m.lane[1] | m.lane[2] | m.lane[3]) != 0; }
+        bool all() const noexcept { return (m.lane[0] & m.lane[1] & m.lane[2] & m.lane[3]) != 0; }
 #endif
         static Mask none() noexcept
         {
@@ -87,7 +89,20 @@ struct Float4
         const float lanes[4] = { a, b, c, d };
         return load (lanes);
     }
+#if defined(__GNUC__)
+    // Built as a vector, so a constant becomes one 16-byte constant the
+    // arithmetic can read directly instead of a scalar spread at each use.
+    static Float4 broadcast (float x) noexcept { return { Native { x, x, x, x } }; }
+#else
     static Float4 broadcast (float x) noexcept { return set (x, x, x, x); }
+#endif
+    // Every lane the float with these bits.
+    static Float4 broadcastBits (uint32_t bits) noexcept
+    {
+        float x;
+        std::memcpy (&x, &bits, sizeof (x));
+        return broadcast (x);
+    }
     void store (float* p) const noexcept { std::memcpy (p, &v, sizeof (v)); }
     float lane (int i) const noexcept
     {
@@ -104,6 +119,7 @@ struct Float4
     friend Mask operator< (Float4 a, Float4 b) noexcept { return { a.v < b.v }; }
     friend Mask operator> (Float4 a, Float4 b) noexcept { return { a.v > b.v }; }
     friend Mask operator!= (Float4 a, Float4 b) noexcept { return { a.v != b.v }; }
+    friend Mask operator== (Float4 a, Float4 b) noexcept { return { a.v == b.v }; }
     friend Mask operator<= (Float4 a, Float4 b) noexcept { return { a.v <= b.v }; }
     friend Mask operator>= (Float4 a, Float4 b) noexcept { return { a.v >= b.v }; }
     // mask ? a : b, lane by lane.
@@ -150,6 +166,7 @@ struct Float4
     friend Mask operator< (Float4 a, Float4 b) noexcept { return compare (a, b, [] (float x, float y) { return x < y; }); }
     friend Mask operator> (Float4 a, Float4 b) noexcept { return compare (a, b, [] (float x, float y) { return x > y; }); }
     friend Mask operator!= (Float4 a, Float4 b) noexcept { return compare (a, b, [] (float x, float y) { return x != y; }); }
+    friend Mask operator== (Float4 a, Float4 b) noexcept { return compare (a, b, [] (float x, float y) { return x == y; }); }
     friend Mask operator<= (Float4 a, Float4 b) noexcept { return compare (a, b, [] (float x, float y) { return x <= y; }); }
     friend Mask operator>= (Float4 a, Float4 b) noexcept { return compare (a, b, [] (float x, float y) { return x >= y; }); }
     friend Float4 select (Mask mask, Float4 a, Float4 b) noexcept
@@ -180,4 +197,89 @@ struct Float4
     }
 
     Float4& operator+= (Float4 b) noexcept { return *this = *this + b; }
+
+    // A float on either side stands for four lanes of it.
+    friend Float4 operator+ (Float4 a, float b) noexcept { return a + broadcast (b); }
+    friend Float4 operator+ (float a, Float4 b) noexcept { return broadcast (a) + b; }
+    friend Float4 operator- (Float4 a, float b) noexcept { return a - broadcast (b); }
+    friend Float4 operator- (float a, Float4 b) noexcept { return broadcast (a) - b; }
+    friend Float4 operator* (Float4 a, float b) noexcept { return a * broadcast (b); }
+    friend Float4 operator* (float a, Float4 b) noexcept { return broadcast (a) * b; }
+    friend Float4 operator/ (Float4 a, float b) noexcept { return a / broadcast (b); }
+    friend Float4 operator/ (float a, Float4 b) noexcept { return broadcast (a) / b; }
+    friend Mask operator< (Float4 a, float b) noexcept { return a < broadcast (b); }
+    friend Mask operator> (Float4 a, float b) noexcept { return a > broadcast (b); }
+    friend Mask operator>= (Float4 a, float b) noexcept { return a >= broadcast (b); }
+    friend Mask operator< (float a, Float4 b) noexcept { return broadcast (a) < b; }
+    friend Mask operator> (float a, Float4 b) noexcept { return broadcast (a) > b; }
+
+    // The lanes' bits, each through op (uint32_t to uint32_t); and two
+    // vectors' bits, lane by lane, through op (two uint32_t to one).
+    template <typename Op>
+    Float4 mapBits (Op op) const noexcept
+    {
+        uint32_t b[4];
+        std::memcpy (b, &v, sizeof (b));
+        for (int i = 0; i < 4; ++i)
+            b[i] = op (b[i]);
+        Float4 r;
+        std::memcpy (&r.v, b, sizeof (b));
+        return r;
+    }
+    template <typename Op>
+    static Float4 zipBits (Float4 x, const void* otherBits, Op op) noexcept
+    {
+        uint32_t a[4], b[4];
+        std::memcpy (a, &x.v, sizeof (a));
+        std::memcpy (b, otherBits, sizeof (b));
+        for (int i = 0; i < 4; ++i)
+            a[i] = op (a[i], b[i]);
+        Float4 r;
+        std::memcpy (&r.v, a, sizeof (a));
+        return r;
+    }
+
+    // The magnitude (sign bit clear) with the sign bit of `sign`, lane by lane,
+    // as std::copysign (magnitude, sign) for a magnitude without a sign.
+    friend Float4 withSignOf (Float4 magnitude, Float4 sign) noexcept
+    {
+        return zipBits (magnitude, &sign.v, [] (uint32_t m, uint32_t s) { return m | (s & 0x80000000u); });
+    }
+    // v with its sign flipped where the mask is set.
+    friend Float4 negatedWhere (Mask mask, Float4 v) noexcept
+    {
+        return zipBits (v, &mask.m, [] (uint32_t x, uint32_t m) { return x ^ (m & 0x80000000u); });
+    }
+    // v where the mask is set, +0 elsewhere.
+    friend Float4 keptWhere (Mask mask, Float4 v) noexcept
+    {
+        return zipBits (v, &mask.m, [] (uint32_t x, uint32_t m) { return x & m; });
+    }
+
+    // 2^n for lanes holding whole numbers n in -126..127 (others give
+    // meaningless lanes). Exact: adding 1.5 * 2^23 places n in the low
+    // mantissa bits, from which the exponent field is built.
+    friend Float4 pow2 (Float4 n) noexcept
+    {
+        return (n + broadcast (12582912.0f)).mapBits ([] (uint32_t b) { return (b - 0x4b400000u + 127u) << 23; });
+    }
+    // 1 / x for lanes holding powers of two 2^n with n in -126..127, exactly.
+    Float4 reciprocalOfPow2() const noexcept
+    {
+        return mapBits ([] (uint32_t b) { return (254u << 23) - b; });
+    }
+
+    // x rounded towards zero to a whole number, as a cast to int and back
+    // would (lanes within the int range).
+    friend Float4 truncated (Float4 x) noexcept
+    {
+#if defined(__GNUC__)
+        return { __builtin_convertvector (__builtin_convertvector (x.v, Bits), Native) };
+#else
+        Float4 r;
+        for (int i = 0; i < 4; ++i)
+            r.v.lane[i] = (float) (int32_t) x.v.lane[i];
+        return r;
+#endif
+    }
 };

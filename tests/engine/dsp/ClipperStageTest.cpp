@@ -442,7 +442,7 @@ TEST (ClipperStage, EnvelopeAttacksInTwoAndReleasesInEightyMilliseconds)
     for (const auto& r : rows)
     {
         SCOPED_TRACE (r.what);
-        StageRig rig (hardMode);
+        StageRig rig (diodeMode); // a curve that reads the detector ("Hard" leaves it at rest)
         rig.dualMono = r.dualMono;
         std::vector<float> left (88, r.left), right (88, r.right);
         rig.run (left, r.channels == 2 ? &right : nullptr, 1.0f, 0.5f);
