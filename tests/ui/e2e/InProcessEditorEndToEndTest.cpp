@@ -207,6 +207,28 @@ const Interruption interruptions[] = {
                                            [&delivered] (int) { delivered = true; });
           return showsSoon ([&e] { return e.getModalCount() > 0; }) ? juce::String() : "the dialog did not open";
       } },
+    { "DialogClosing",
+      [] (e2e::EditorSession& s, BrashivoreAudioProcessorEditor& e, bool& delivered) {
+          if constexpr (! std::is_base_of_v<TobDialog::DialogParent, BrashivoreAudioProcessorEditor>)
+              return juce::String ("the editor does not host dialogs yet");
+          TobDialog::Factory::showConfirm (&e, "Delete Preset", "Delete this preset?", "DELETE", "CANCEL",
+                                           [&delivered] (int) { delivered = true; });
+          if (! showsSoon ([&e] { return e.getModalCount() > 0; }))
+              return juce::String ("the dialog did not open");
+          s.waitUntilStill();
+          s.key ("Escape");
+          if (! delivered)
+              return juce::String ("Escape gave no result");
+          delivered = false; // from here on a second delivery would be a fault
+          return juce::String();
+      } },
+    { "PresetLoadFlash",
+      [] (e2e::EditorSession& s, BrashivoreAudioProcessorEditor&, bool&) {
+          const auto before = s.stateAttribute ("presetAPath");
+          s.key ("Right", e2e::RealInput::shift);
+          return showsSoon ([&] { return s.stateAttribute ("presetAPath") != before; }) ? juce::String()
+                                                                                        : "Shift+Right did not load the next preset";
+      } },
     { "PresetBrowserOpen",
       [] (e2e::EditorSession& s, BrashivoreAudioProcessorEditor&, bool&) {
           const auto before = s.grab (Browser::row (0));
@@ -225,6 +247,16 @@ const Interruption interruptions[] = {
                  })
                      ? juce::String()
                      : "a right-click on A does not open the slot menu yet";
+      } },
+    { "PresetBrowserClosing",
+      [] (e2e::EditorSession& s, BrashivoreAudioProcessorEditor&, bool&) {
+          const auto before = s.grab (Browser::row (0));
+          s.click (TopBar::presetDisplay);
+          if (! showsSoon ([&] { return e2e::changedFraction (before, s.grab (Browser::row (0))) > 0.1; }))
+              return juce::String ("the preset bar does not open the browser yet");
+          s.waitUntilStill();
+          s.click (e2e::StoryLayout::inertSpot); // a click outside closes it
+          return juce::String();
       } },
 };
 
