@@ -8,6 +8,7 @@
 #include "ui/editor/KnobValueText.h"
 #include "ui/kit/EmbeddedTypefaces.h"
 #include "ui/kit/ThemePalette.h"
+#include "ui/presets/PresetUi.h"
 
 namespace
 {
@@ -101,23 +102,13 @@ BrashivoreAudioProcessorEditor::BrashivoreAudioProcessorEditor (BrashivoreAudioP
     setLookAndFeel (&knobLookAndFeel);
     addMouseListener (&infoPanelCloser, true);
 
-    // Preset keys and list.
-    presetListValid = false;
-    {
-        const auto keys = processor.getSlotPresetKeys();
-        presetKeyA = keys[0];
-        presetKeyB = keys[1];
-    }
-    if (presetManager != nullptr)
-        rebuildPresetList();
+    // The preset bar, browser, save/delete flows and A/B menu: they copy the
+    // slot keys (under the processor's locks) and build the preset list.
+    buildPresetUi();
 
     for (const auto* id : ParamIds::tracked)
         trackedParamIds.emplace_back (id);
-    {
-        const auto keys = processor.getSlotPresetKeys();
-        presetKeyA = keys[0];
-        presetKeyB = keys[1];
-    }
+    presetUi->copyPresetKeysFromProcessor();
     extractSlotParamValues (0);
     extractSlotParamValues (1);
     updatePresetNameDisplay();

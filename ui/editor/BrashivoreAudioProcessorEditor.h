@@ -3,6 +3,8 @@
 #include "engine/BrashivoreAudioProcessor.h"
 #include "engine/MessageThreadPoller.h"
 #include "state/SlotValueReader.h"
+#include "ui/dialogs/DialogParent.h"
+#include "ui/dialogs/ModalLayerStack.h"
 #include "ui/editor/AboutBlock.h"
 #include "ui/editor/AdvancedPanel.h"
 #include "ui/editor/AutomationGestureEditor.h"
@@ -32,11 +34,7 @@
 #include <vector>
 
 class PresetManager;
-
-namespace TobDialog
-{
-class EmbeddedDialogHost;
-}
+class PresetUi;
 
 // The plug-in's main editor: a fixed layout of 752 x 480 units (the wrapper of
 // ui/rescale scales it), built from the UI kit's controls. It reaches the
@@ -48,8 +46,11 @@ class EmbeddedDialogHost;
 // The code is split by concern: construction here, layout and painting in
 // EditorLayout.cpp, the refresh cycle and teardown in EditorRefresh.cpp, the
 // preset-bar and dialog entry points in EditorPresetHooks.cpp, button and key
-// handling in EditorInputHooks.cpp.
+// handling in EditorInputHooks.cpp. The preset bar, the browser, the save and
+// delete flows and the A/B menu are one PresetUi object; the in-editor dialogs
+// live on a ModalLayerStack over the editor (the editor is their DialogParent).
 class BrashivoreAudioProcessorEditor : public tobAaxAutomation::Editor,
+                                       public TobDialog::DialogParent,
                                        private juce::Button::Listener,
                                        public juce::AudioProcessorValueTreeState::Listener,
                                        private juce::AsyncUpdater,
@@ -80,8 +81,8 @@ public:
 
     //==============================================================================
     // Layout, stacking and the refresh cycle (message thread).
-    void restackOverlays();
-    void refreshBypassOverlay();
+    void restackOverlays() override;
+    void refreshBypassOverlay() override;
     void updateStereoModeButton();
     void updateMidSideControls();
     void refreshSlotValueCache (int slot);
@@ -102,18 +103,24 @@ public:
 
     // The preset bar is redrawn within one poller tick.
     void raisePresetNameDirty() noexcept;
-    bool isBeingDestroyed() const noexcept { return destroying.load(); }
+    bool isBeingDestroyed() const noexcept override { return destroying.load(); }
+    TobDialog::ModalLayerStack& getModalLayerStack() noexcept override { return modalLayerStack; }
     // The processor reports exactly two input and two output channels.
     bool isStereoLayout() const;
 
     BrashivoreAudioProcessor& getProcessor() noexcept { return processor; }
 
     //==============================================================================
-    // Preset bar, preset browser, A/B menu and dialog layers. The editor calls
-    // these; the preset browser and dialog code fill them in (EditorPresetHooks.cpp).
+    // Preset bar, preset browser, A/B menu and dialog layers: forwarded to the
+    // PresetUi and the dialog layer stack (EditorPresetHooks.cpp).
     void rebuildPresetList();
     void updatePresetNameDisplay();
     void loadPresetByName (const juce::String& key);
+    // "<" and ">" (and their shortcuts): the neighbouring preset, wrapping around.
+    void showPreviousPreset();
+    void showNextPreset();
+    // The C shortcut: the active slot's state into the other slot.
+    void copyActiveSlotToOther();
     void togglePresetCallout();
     void dismissPresetCallout();
     void showPresetCalloutMenu();
@@ -122,19 +129,23 @@ public:
     void refreshSlotPresetInfo (int slot);
     void flashSlotOverlay (int slot);
     void releaseMenuHoverLocks();
+    void doSavePreset();
+    void confirmAndDeleteCurrent();
+    bool isPresetCalloutOpen() const;
+    bool isStateMenuOpen() const;
     void pushModalLayer (std::unique_ptr<TobDialog::EmbeddedDialogHost>& host);
     void removeModalLayer (TobDialog::EmbeddedDialogHost* host);
-    int getModalCount() const noexcept;
-    juce::Component* getTopModalLayer() const noexcept;
-    bool isDialogOpen() const noexcept;
-    // "<", ">" and the slot actions of the buttons and shortcuts.
-    void showPreviousPreset();
-    void showNextPreset();
+    int getModalCount() const noexcept { return modalLayerStack.getModalCount(); }
+    juce::Component* getTopModalLayer() const noexcept { return modalLayerStack.getTopModalLayer(); }
+    // Makes a slot active, as a click on "A" or "B" or the A key.
     void selectSlot (int slot);
-    void copyActiveSlotToOther();
 
-    // The active slot's copy of its preset key (presetKeyA while A is active).
+    // The active slot's preset key as the editor last copied it.
     juce::String getActiveSlotPresetKey() const;
+    // The editor's copy of a slot's preset key (0 A, 1 B).
+    juce::String getSlotPresetKeyCopy (int slot) const;
+    // Null only while the editor is being built or destroyed.
+    PresetUi* getPresetUi() noexcept { return presetUi.get(); }
 
 private:
     friend class EditorTestProbe;
@@ -148,16 +159,16 @@ private:
     Tobrek::rt::MessageThreadPoller asyncPoller;
     juce::uint32 lastStateChangeCount = 0;
 
+    // Open dialog hosts over the editor (owned; deleted without results in the destructor).
+    TobDialog::ModalLayerStack modalLayerStack { *this, *this };
+
 public:
     //==============================================================================
     // Members the preset browser, the slot menu and the dialogs work on.
     BrashivoreAudioProcessor& processor;
     PresetManager* presetManager = nullptr;
-    bool presetListValid = false;
-    std::atomic<bool> loadingPreset { false };
-    juce::String presetKeyA, presetKeyB;
-    // (The cached preset list and the browser's folder state live with the preset browser.)
-    juce::Component::SafePointer<juce::Component> presetCalloutRef, stateMenuRef;
+    // (The preset list, the slot key copies, the loading guard, the browser's
+    // folder state and the call-out boxes live in presetUi.)
 
 private:
     // This editor's place among the open editors that hear about a shortcut
@@ -239,10 +250,6 @@ public:
     GRLedBar grMeter;
 
 private:
-    // Dialog layers (the layer stack of ui/dialogs takes these over).
-    std::atomic<int> modalCount { 0 };
-    juce::WeakReference<juce::Component> topModalLayer;
-
     std::atomic<bool> bypassChanged { false }, limiterModeChanged { false }, dualMonoChanged { false },
         msPostClipChanged { false }, presetNameDirty { false }, valuesChanged { false }, oversamplingChanged { false };
 
@@ -265,6 +272,9 @@ private:
     PanelFader advancedPanelFader { advancedPanel, juce::Desktop::getInstance().getAnimator() };
     bool focusGrabbed = false;
 
+    // Built once the controls exist; destroyed in the destructor while they still do.
+    std::unique_ptr<PresetUi> presetUi;
+
     // Parameter IDs and raw values in tracked order, looked up once.
     std::array<std::atomic<float>*, ParamIds::numTracked> rawValues {};
 
@@ -272,6 +282,10 @@ private:
     void timerCallback() override;
     void handleAsyncUpdate() override;
     void buttonClicked (juce::Button*) override;
+    // A dialog is open over the editor (shortcuts hold back while one is).
+    bool isDialogOpen() const noexcept { return modalLayerStack.isDialogOpen(); }
+    bool isLoadingPreset() const noexcept;
+    void buildPresetUi();
     void componentBeingDeleted (juce::Component&) override;
     void componentVisibilityChanged (juce::Component&) override;
 

@@ -3,6 +3,9 @@
 #include "ui/editor/BrashivoreAudioProcessorEditor.h"
 
 #include "ui/editor/EditorGeometry.h"
+#include "ui/presets/PresetBrowserController.h"
+#include "ui/presets/PresetUi.h"
+#include "ui/presets/SlotMenuController.h"
 
 namespace
 {
@@ -160,10 +163,16 @@ void BrashivoreAudioProcessorEditor::restackOverlays()
     for (auto* f : { &presetLoadFlash, &clickFlash, &slotFlash })
         if (f->getParentComponent() == this)
             f->toFront (false);
-    if (auto* box = dynamic_cast<juce::CallOutBox*> (presetCalloutRef.getComponent()))
-        box->toFront (false);
-    if (auto* box = dynamic_cast<juce::CallOutBox*> (stateMenuRef.getComponent()))
-        box->toFront (false);
+    if (presetUi != nullptr)
+        for (auto* box : { presetUi->getBrowser().getCallOutBox(), presetUi->getSlotMenu().getCallOutBox() })
+            if (box != nullptr && box->getParentComponent() == this)
+                box->toFront (false);
+
+    // Dialogs cover everything, the call-outs included, oldest first: a lower
+    // dialog that takes the scrim back dims the controls too.
+    for (const auto& host : modalLayerStack.getModalLayers())
+        if (host != nullptr && host->getParentComponent() == this)
+            host->toFront (false);
 
     if (auto* top = getTopModalLayer(); dialogOpen && top != nullptr)
         top->toFront (true);

@@ -1,115 +1,184 @@
 // The editor's entry points into the preset bar, the preset browser, the A/B
-// slot menu and the dialog layers. Until the preset browser (ui/presets) and
-// the dialogs (ui/dialogs) are in, each does the least the editor itself
-// needs: the preset bar shows the active slot's preset, a preset loads into
-// the active slot, and menus and dialogs are never open.
+// slot menu and the dialog layers. The preset side is one PresetUi built from
+// the editor's own controls; the dialogs are hosts on the editor's
+// ModalLayerStack. The editor keeps no copies of its own of what they own.
 #include "ui/editor/BrashivoreAudioProcessorEditor.h"
 
-#include "state/PresetManager.h"
-#include "ui/presets/PresetList.h"
+#include "ui/presets/PresetBarController.h"
+#include "ui/presets/PresetBrowserController.h"
+#include "ui/presets/PresetUi.h"
+#include "ui/presets/SlotMenuController.h"
 
-namespace
+void BrashivoreAudioProcessorEditor::buildPresetUi()
 {
-// The name a preset key shows: its last segment ("Default" for none).
-juce::String presetNameOf (const juce::String& key)
-{
-    auto name = key.trim().fromLastOccurrenceOf ("/", false, false);
-    return name.isNotEmpty() ? name : juce::String ("Default");
+    PresetUiContext ctx;
+    ctx.processor = &processor;
+    ctx.editor = this;
+    ctx.prevPresetButton = &prevPresetButton;
+    ctx.presetDisplay = &presetDisplay;
+    ctx.nextPresetButton = &nextPresetButton;
+    ctx.slotAButton = &slotAButton;
+    ctx.slotBButton = &slotBButton;
+    ctx.msButton = &msButton;
+    ctx.limiterModeButton = &limiterModeButton;
+    ctx.presetLoadFlash = &presetLoadFlash;
+    ctx.slotFlash = &slotFlash;
+    // No dialogs of its own: its messages go through this editor's layer stack.
+    ctx.isBeingDestroyed = [this] { return destroying.load(); };
+    ctx.restackOverlays = [this] { restackOverlays(); };
+    ctx.raisePresetNameDirty = [this] { raisePresetNameDirty(); };
+    ctx.refreshSlotValues = [this] (int slot) { extractSlotParamValues (slot); };
+    ctx.updateStereoModeButton = [this] { updateStereoModeButton(); };
+    presetUi = std::make_unique<PresetUi> (ctx);
 }
-} // namespace
+
+bool BrashivoreAudioProcessorEditor::isLoadingPreset() const noexcept
+{
+    return presetUi != nullptr && presetUi->isLoadingPreset();
+}
+
+juce::String BrashivoreAudioProcessorEditor::getSlotPresetKeyCopy (int slot) const
+{
+    return presetUi != nullptr ? presetUi->getPresetKey (slot) : juce::String();
+}
 
 juce::String BrashivoreAudioProcessorEditor::getActiveSlotPresetKey() const
 {
-    return processor.isStateA() ? presetKeyA : presetKeyB;
+    return getSlotPresetKeyCopy (processor.isStateA() ? 0 : 1);
 }
 
+//==============================================================================
+// Preset list and bar.
 void BrashivoreAudioProcessorEditor::rebuildPresetList()
 {
-    presetListValid = true;
+    if (presetUi != nullptr)
+        presetUi->rebuildPresetList();
 }
 
 void BrashivoreAudioProcessorEditor::updatePresetNameDisplay()
 {
-    const int slot = processor.isStateA() ? 0 : 1;
-    auto text = presetNameOf (getActiveSlotPresetKey());
-    if (processor.isSlotDirty (slot))
-        text << " *";
-    const auto label = " " + text + " ";
-    if (label != presetDisplay.getButtonText())
-    {
-        presetDisplay.setLabelText (label);
-        presetDisplay.repaint();
-    }
+    if (presetUi != nullptr)
+        presetUi->updatePresetNameDisplay();
 }
 
 void BrashivoreAudioProcessorEditor::loadPresetByName (const juce::String& key)
 {
-    if (presetManager == nullptr || loadingPreset.load())
-        return;
-
-    // While it is set the parameter listener lets only "Oversampling" through.
-    loadingPreset.store (true);
-    const bool loaded = processor.loadPresetIntoActiveSlot (key);
-    loadingPreset.store (false);
-    if (! loaded)
-        return;
-
-    const int slot = processor.isStateA() ? 0 : 1;
-    const auto keys = processor.getSlotPresetKeys();
-    presetKeyA = keys[0];
-    presetKeyB = keys[1];
-    extractSlotParamValues (slot);
-    raise (presetNameDirty);
-    updateStereoModeButton();
-    showMsMode();
-    showLimiterMode (truncatedValue (ParamIds::idxSafeLimiterMode));
-    restackOverlays();
-    processor.updateHostDisplay();
+    if (presetUi != nullptr && ! destroying.load())
+        presetUi->loadPresetByName (key);
 }
 
-void BrashivoreAudioProcessorEditor::togglePresetCallout() {}
-void BrashivoreAudioProcessorEditor::dismissPresetCallout() { presetCalloutRef = nullptr; }
-void BrashivoreAudioProcessorEditor::showPresetCalloutMenu() {}
-void BrashivoreAudioProcessorEditor::showStateContextMenuForSlot (int, BarButton&) {}
-void BrashivoreAudioProcessorEditor::dismissStateContextMenu() { stateMenuRef = nullptr; }
-
-void BrashivoreAudioProcessorEditor::refreshSlotPresetInfo (int slot)
-{
-    const auto keys = processor.getSlotPresetKeys();
-    (slot > 0 ? presetKeyB : presetKeyA) = keys[slot > 0 ? 1 : 0];
-    extractSlotParamValues (slot);
-    raise (presetNameDirty);
-}
-
-void BrashivoreAudioProcessorEditor::flashSlotOverlay (int) {}
-void BrashivoreAudioProcessorEditor::releaseMenuHoverLocks() {}
-
-void BrashivoreAudioProcessorEditor::pushModalLayer (std::unique_ptr<TobDialog::EmbeddedDialogHost>&) {}
-void BrashivoreAudioProcessorEditor::removeModalLayer (TobDialog::EmbeddedDialogHost*) {}
-int BrashivoreAudioProcessorEditor::getModalCount() const noexcept { return modalCount.load(); }
-juce::Component* BrashivoreAudioProcessorEditor::getTopModalLayer() const noexcept { return topModalLayer.get(); }
-bool BrashivoreAudioProcessorEditor::isDialogOpen() const noexcept { return getModalCount() > 0 && getTopModalLayer() != nullptr; }
-
-//==============================================================================
-// "<", ">" and the slot actions, shared by the buttons and the shortcut keys.
 void BrashivoreAudioProcessorEditor::showPreviousPreset()
 {
-    if (presetManager == nullptr)
-        return;
-    const auto list = buildPresetList (presetManager->listPresetKeys());
-    if (const int index = presetStepIndex (list, getActiveSlotPresetKey(), -1); index >= 0)
-        loadPresetByName (list[(size_t) index].key);
+    if (presetUi != nullptr && ! destroying.load())
+        presetUi->showPreviousPreset();
 }
 
 void BrashivoreAudioProcessorEditor::showNextPreset()
 {
-    if (presetManager == nullptr)
-        return;
-    const auto list = buildPresetList (presetManager->listPresetKeys());
-    if (const int index = presetStepIndex (list, getActiveSlotPresetKey(), 1); index >= 0)
-        loadPresetByName (list[(size_t) index].key);
+    if (presetUi != nullptr && ! destroying.load())
+        presetUi->showNextPreset();
 }
 
+//==============================================================================
+// Browser.
+void BrashivoreAudioProcessorEditor::togglePresetCallout()
+{
+    if (presetUi != nullptr)
+        presetUi->togglePresetCallout();
+}
+
+void BrashivoreAudioProcessorEditor::showPresetCalloutMenu()
+{
+    if (presetUi != nullptr)
+        presetUi->showPresetCalloutMenu();
+}
+
+void BrashivoreAudioProcessorEditor::dismissPresetCallout()
+{
+    if (presetUi != nullptr)
+        presetUi->dismissPresetCallout();
+}
+
+void BrashivoreAudioProcessorEditor::releaseMenuHoverLocks()
+{
+    if (presetUi != nullptr)
+        presetUi->releaseMenuHoverLocks();
+}
+
+bool BrashivoreAudioProcessorEditor::isPresetCalloutOpen() const
+{
+    return presetUi != nullptr && presetUi->isPresetCalloutOpen();
+}
+
+//==============================================================================
+// Save and delete.
+void BrashivoreAudioProcessorEditor::doSavePreset()
+{
+    if (presetUi != nullptr && ! destroying.load())
+        presetUi->doSavePreset();
+}
+
+void BrashivoreAudioProcessorEditor::confirmAndDeleteCurrent()
+{
+    if (presetUi != nullptr && ! destroying.load())
+        presetUi->confirmAndDeleteCurrent();
+}
+
+//==============================================================================
+// A/B slot menu.
+void BrashivoreAudioProcessorEditor::showStateContextMenuForSlot (int slot, BarButton& anchor)
+{
+    if (presetUi != nullptr && ! destroying.load())
+        presetUi->showStateContextMenuForSlot (slot, anchor);
+}
+
+void BrashivoreAudioProcessorEditor::dismissStateContextMenu()
+{
+    if (presetUi != nullptr)
+        presetUi->dismissStateContextMenu();
+}
+
+bool BrashivoreAudioProcessorEditor::isStateMenuOpen() const
+{
+    return presetUi != nullptr && presetUi->getSlotMenu().isOpen();
+}
+
+void BrashivoreAudioProcessorEditor::refreshSlotPresetInfo (int slot)
+{
+    if (presetUi != nullptr)
+        presetUi->refreshSlotPresetInfo (slot);
+}
+
+void BrashivoreAudioProcessorEditor::flashSlotOverlay (int slot)
+{
+    if (presetUi != nullptr)
+        presetUi->flashSlotOverlay (slot);
+}
+
+void BrashivoreAudioProcessorEditor::copyActiveSlotToOther()
+{
+    if (presetUi == nullptr || destroying.load())
+        return;
+    // The copy's parameter traffic is not a user edit of the preset.
+    ++slotSwitchDepth;
+    presetUi->copyActiveSlotToOther();
+    --slotSwitchDepth;
+}
+
+//==============================================================================
+// Dialog layers.
+void BrashivoreAudioProcessorEditor::pushModalLayer (std::unique_ptr<TobDialog::EmbeddedDialogHost>& host)
+{
+    modalLayerStack.pushModalLayer (host);
+}
+
+void BrashivoreAudioProcessorEditor::removeModalLayer (TobDialog::EmbeddedDialogHost* host)
+{
+    modalLayerStack.removeModalLayer (host);
+}
+
+//==============================================================================
+// "A" and "B" and the A key.
 void BrashivoreAudioProcessorEditor::selectSlot (int slot)
 {
     // The parameter changes of the switch are not the user's edits.
@@ -131,18 +200,5 @@ void BrashivoreAudioProcessorEditor::selectSlot (int slot)
     }
     refreshSlotValueCache (a ? 0 : 1);
     raise (presetNameDirty);
-    --slotSwitchDepth;
-}
-
-void BrashivoreAudioProcessorEditor::copyActiveSlotToOther()
-{
-    ++slotSwitchDepth;
-    const int from = processor.isStateA() ? 0 : 1;
-    const int to = 1 - from;
-    if (processor.copySlot (from, to))
-    {
-        refreshSlotPresetInfo (to);
-        flashSlotOverlay (to);
-    }
     --slotSwitchDepth;
 }

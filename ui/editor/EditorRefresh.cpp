@@ -6,6 +6,9 @@
 #include "ui/editor/BrashivoreAudioProcessorEditor.h"
 
 #include "ui/editor/KnobValueText.h"
+#include "ui/presets/PresetBrowserController.h"
+#include "ui/presets/PresetUi.h"
+#include "ui/presets/SlotMenuController.h"
 
 namespace
 {
@@ -46,7 +49,7 @@ void BrashivoreAudioProcessorEditor::parameterChanged (const juce::String& id, f
         raise (oversamplingChanged);
 
     // While a preset loads only "Oversampling" gets through; the load refreshes the rest itself.
-    if (loadingPreset.load())
+    if (isLoadingPreset())
         return;
 
     if (id == ids[idxBypass])
@@ -180,7 +183,7 @@ void BrashivoreAudioProcessorEditor::timerCallback()
 
     deltaButton.setToggleState (processor.getInterfaceFlags().deltaListen.load(), juce::dontSendNotification);
 
-    if (loadingPreset.load())
+    if (isLoadingPreset())
         return;
 
     const auto counter = processor.getStateChangeCounter();
@@ -188,12 +191,11 @@ void BrashivoreAudioProcessorEditor::timerCallback()
         return;
 
     lastStateChangeCount = counter;
-    const auto keys = processor.getSlotPresetKeys();
-    presetKeyA = keys[0];
-    presetKeyB = keys[1];
+    if (presetUi != nullptr)
+        presetUi->copyPresetKeysFromProcessor();
     rebuildPresetList();
     raise (presetNameDirty);
-    if (presetCalloutRef != nullptr)
+    if (isPresetCalloutOpen())
         dismissPresetCallout();
     restackOverlays();
 }
@@ -270,15 +272,13 @@ void BrashivoreAudioProcessorEditor::refreshSlotValueCache (int slot)
 }
 
 //==============================================================================
-void BrashivoreAudioProcessorEditor::componentBeingDeleted (juce::Component& c)
+// The preset browser and the A/B menu listen to their own call-out boxes
+// (PresetUi); the editor registers with none, but keeps the hover locks honest
+// for any box that reports to it.
+void BrashivoreAudioProcessorEditor::componentBeingDeleted (juce::Component&)
 {
-    if (destroying.load())
-        return;
-    if (presetCalloutRef.getComponent() == &c)
-        presetCalloutRef = nullptr;
-    if (stateMenuRef.getComponent() == &c)
-        stateMenuRef = nullptr;
-    releaseMenuHoverLocks();
+    if (! destroying.load())
+        releaseMenuHoverLocks();
 }
 
 void BrashivoreAudioProcessorEditor::componentVisibilityChanged (juce::Component& c)
@@ -287,7 +287,7 @@ void BrashivoreAudioProcessorEditor::componentVisibilityChanged (juce::Component
         return;
     juce::Component::SafePointer<BrashivoreAudioProcessorEditor> safeThis (this);
     juce::Timer::callAfterDelay (1, [safeThis] {
-        if (auto* e = safeThis.getComponent())
+        if (auto* e = safeThis.getComponent(); e != nullptr && ! e->isBeingDestroyed())
             e->releaseMenuHoverLocks();
     });
 }
@@ -299,8 +299,14 @@ void BrashivoreAudioProcessorEditor::cancelOwnAnimations()
     // editor's components are taken off it.
     auto& desktopAnimator = juce::Desktop::getInstance().getAnimator();
     advancedPanelFader.cancel();
-    for (auto* c : { (juce::Component*) &infoPanel, (juce::Component*) &developerPage, presetCalloutRef.getComponent(),
-                     stateMenuRef.getComponent() })
+    juce::Component* browserBox = nullptr;
+    juce::Component* menuBox = nullptr;
+    if (presetUi != nullptr)
+    {
+        browserBox = presetUi->getBrowser().getCallOutBox();
+        menuBox = presetUi->getSlotMenu().getCallOutBox();
+    }
+    for (auto* c : { (juce::Component*) &infoPanel, (juce::Component*) &developerPage, browserBox, menuBox })
         if (c != nullptr)
             desktopAnimator.cancelAnimation (c, false);
     for (auto* c : getChildren())
@@ -351,14 +357,20 @@ BrashivoreAudioProcessorEditor::~BrashivoreAudioProcessorEditor()
     for (const auto& id : trackedParamIds)
         tree.removeParameterListener (id, this);
 
-    if (auto* box = presetCalloutRef.getComponent())
+    // The browser and the A/B menu close (their boxes let go of their
+    // look-and-feel) while the buttons they touch still exist; PresetUi goes
+    // only now, after the parameter listener, which reads its loading guard
+    // from any thread.
+    if (presetUi != nullptr)
     {
-        box->setLookAndFeel (nullptr);
-        dismissPresetCallout();
+        if (auto* box = presetUi->getBrowser().getCallOutBox())
+            box->setLookAndFeel (nullptr);
+        presetUi->closeAll();
+        presetUi.reset();
     }
 
-    // (Open dialog hosts are deleted here without delivering results, once the
-    // dialog layer stack is in.)
+    // Open dialogs go without delivering any result.
+    modalLayerStack.deleteAllWithoutResults();
 
     setLookAndFeel (nullptr);
     infoKeyListener.reset();

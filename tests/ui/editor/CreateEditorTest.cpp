@@ -37,7 +37,7 @@ TEST (CreateEditor, TheHostGetsTheEditorInsideTheWrapperAtTheStoredSize)
         EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 752, 480));
         // createEditor dealt with the default preset first.
         EXPECT_EQ (harness.proc().getSlotPresetKey (0), "Factory/Default");
-        EXPECT_EQ (editor->presetKeyA, "Factory/Default");
+        EXPECT_EQ (editor->getSlotPresetKeyCopy (0), "Factory/Default");
     }
 }
 

@@ -208,7 +208,7 @@ TEST (EditorConstruction, ThePresetBarShowsTheActiveSlotsPreset)
     ASSERT_TRUE (rig.proc().loadPresetIntoActiveSlot ("Factory/Default"));
     EditorTestProbe probe (e);
     probe.runTimer(); // the state counter moved: keys are copied, the bar is refreshed
-    EXPECT_EQ (e.presetKeyA, "Factory/Default");
+    EXPECT_EQ (e.getSlotPresetKeyCopy (0), "Factory/Default");
     EXPECT_TRUE (pumpUntil ([&] { return e.presetDisplay.getButtonText() == " Default "; }, 500));
 
     rig.harness.setParam ("Drive", 77.0f);

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace
 {
 using editor_test::EditorRig;
@@ -242,7 +244,6 @@ TEST (EditorInput, ShortcutKeysFollowTheSwitchTextFieldsDialogsAndModifiers)
     bool dDown = true;
     listener.isDKeyDown = [&] { return dDown; };
     juce::TextEditor field;
-    juce::Component dialog;
 
     auto release = [&] {
         dDown = false;
@@ -292,8 +293,9 @@ TEST (EditorInput, ShortcutKeysFollowTheSwitchTextFieldsDialogsAndModifiers)
     for (const auto& c : cases)
     {
         flags = c.shortcutsOn ? 3 : 2;
-        rig.probe().modalCount() = c.dialogOpen ? 1 : 0;
-        rig.probe().topModalLayer() = c.dialogOpen ? &dialog : nullptr;
+        std::optional<editor_test::OpenDialogLayer> dialog;
+        if (c.dialogOpen)
+            dialog.emplace (e);
 
         const auto before = Observed::of (rig);
         EXPECT_EQ (listener.keyPressed (c.key, c.fromTextField ? (juce::Component*) &field : &e), c.consumed) << c.what;
@@ -304,8 +306,6 @@ TEST (EditorInput, ShortcutKeysFollowTheSwitchTextFieldsDialogsAndModifiers)
             EXPECT_TRUE (after == before) << c.what;
         release();
     }
-    rig.probe().modalCount() = 0;
-    rig.probe().topModalLayer() = nullptr;
     flags = 3;
 
     // Holding D toggles DELTA once; a new press after the release toggles it back.
@@ -463,15 +463,13 @@ TEST (EditorInput, TheInfoPanelOpensAndClosesByItsHitAreaAndOutsideClicks)
     EXPECT_EQ (rig.value ("Drive"), driveBefore);
 
     // While a dialog is open, outside clicks leave the panel alone.
-    juce::Component dialog;
     window.click (logo);
     ASSERT_TRUE (e.infoPanel.isVisible());
-    rig.probe().modalCount() = 1;
-    rig.probe().topModalLayer() = &dialog;
-    window.click (onKnob);
-    EXPECT_TRUE (e.infoPanel.isVisible());
-    rig.probe().modalCount() = 0;
-    rig.probe().topModalLayer() = nullptr;
+    {
+        editor_test::OpenDialogLayer dialog (e);
+        window.click (onKnob);
+        EXPECT_TRUE (e.infoPanel.isVisible());
+    }
 
     window.click (onKnob);
     EXPECT_FALSE (e.infoPanel.isVisible());

@@ -103,39 +103,19 @@ TEST (EditorLayout, RestackingPutsOverlaysPanelsAndTheTopBarInOrder)
     }
 }
 
-// Stands in for a dialog host until the dialog layers are in.
-struct FakeDialog
-{
-    explicit FakeDialog (BrashivoreAudioProcessorEditor& e) : editor (e)
-    {
-        editor.addAndMakeVisible (host);
-        EditorTestProbe probe (editor);
-        probe.modalCount() = 1;
-        probe.topModalLayer() = &host;
-    }
-    ~FakeDialog()
-    {
-        EditorTestProbe probe (editor);
-        probe.modalCount() = 0;
-        probe.topModalLayer() = nullptr;
-    }
-    BrashivoreAudioProcessorEditor& editor;
-    juce::Component host;
-};
-
 TEST (EditorLayout, AResizeWithADialogOpenLaysOutOnlyTheDialog)
 {
     EditorRig rig;
     auto& e = *rig.editor;
     rig.harness.setParam ("Bypass", 1.0f);
     {
-        FakeDialog dialog (e);
+        OpenDialogLayer dialog (e);
         e.restackOverlays();
         EXPECT_FALSE (e.bypassOverlay.isVisible()); // the dialog darkens the editor itself
-        EXPECT_EQ (z (e, dialog.host), e.getNumChildComponents() - 1);
+        EXPECT_EQ (z (e, *dialog.host), e.getNumChildComponents() - 1);
 
         e.setSize (900, 600);
-        EXPECT_EQ (dialog.host.getBounds(), R (0, 0, 900, 600));
+        EXPECT_EQ (dialog.host->getBounds(), R (0, 0, 900, 600));
         EXPECT_EQ (e.joinedUnderlay.getBounds(), R (0, 0, 900, 600));
         EXPECT_EQ (e.bypassButton.getBounds(), R (654, 15, 50, 34));
         EXPECT_EQ (e.advancedPanel.getBounds(), R (512, 72, 224, 256));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "EditorTestSupport.h"
+#include "state/PresetTestSupport.h"
 
 #include <thread>
 
@@ -60,18 +61,29 @@ TEST (EditorRefresh, ChangesFromAnotherThreadMergeIntoOneUpdate)
 
 TEST (EditorRefresh, WhileAPresetLoadsOnlyOversamplingGetsThrough)
 {
+    PresetTestSupport::ScopedConfigHome home; // before the processor: its presets live here
     EditorRig rig;
     auto& e = *rig.editor;
     EditorTestProbe probe (e);
     probe.poller().stopTimer();
     probe.poller().clearPending();
 
-    probe.loadingPreset() = true;
-    for (const auto* id : ParamIds::tracked)
-        e.parameterChanged (id, 1.0f);
-    EXPECT_EQ (probe.flags(), (std::vector<bool> { false, false, false, false, false, false, true }));
+    // A preset that moves every kind of tracked parameter.
+    using PresetTestSupport::param;
+    const auto file = home.presetsRoot().getChildFile ("User/Everything.tob");
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    ASSERT_TRUE (file.replaceWithText (PresetTestSupport::presetText (
+        param ("Oversampling", "2") + param ("SafeLimiterMode", "2") + param ("DualMono", "1")
+        + param ("MSPostClip", "1") + param ("ClipMode", "3") + param ("Drive", "80"))));
+    e.rebuildPresetList();
+    e.loadPresetByName ("User/Everything");
+    ASSERT_EQ (rig.proc().getSlotPresetKey (0), "User/Everything");
+    ASSERT_FLOAT_EQ (rig.value ("Drive"), 80.0f);
+
+    // Only "Oversampling" was noted on the way; the load marks the bar itself.
+    EXPECT_EQ (probe.flags(), (std::vector<bool> { false, false, false, false, true, false, true }));
     EXPECT_FALSE (probe.bypassOn());
-    probe.loadingPreset() = false;
+    probe.presetNameDirty() = false;
     probe.oversamplingChanged() = false;
 
     // Slot switches keep values from counting as edits, but switches still show.
@@ -134,21 +146,18 @@ TEST (EditorRefresh, BypassWhileADialogIsOpenWaitsForTheLastDialogToClose)
     EditorRig rig;
     auto& e = *rig.editor;
     EditorTestProbe probe (e);
-    juce::Component host;
-    e.addAndMakeVisible (host);
-    probe.modalCount() = 1;
-    probe.topModalLayer() = &host;
+    OpenDialogLayer dialog (e);
+    ASSERT_TRUE (probe.isDialogOpen());
 
     rig.harness.setParam ("Bypass", 1.0f);
     pump (100);
     EXPECT_FALSE (e.bypassOverlay.isVisible());
-    EXPECT_EQ (e.getIndexOfChildComponent (&host), e.getNumChildComponents() - 1);
+    EXPECT_EQ (e.getIndexOfChildComponent (dialog.host), e.getNumChildComponents() - 1);
     EXPECT_TRUE (e.bypassButton.getToggleState());
 
-    probe.modalCount() = 0;
-    probe.topModalLayer() = nullptr;
-    e.removeChildComponent (&host);
-    e.refreshBypassOverlay();
+    // Closing the last dialog brings the dimming back by itself.
+    dialog.close();
+    EXPECT_FALSE (probe.isDialogOpen());
     ASSERT_TRUE (pumpUntil ([&] { return e.bypassOverlay.isVisible() && ! e.bypassOverlay.isAnimating(); }, 1500));
     EXPECT_FLOAT_EQ (e.bypassOverlay.getAlpha(), 0.8f);
 }
@@ -236,17 +245,10 @@ TEST (EditorRefresh, TheTimerFollowsSlotStateAndDelta)
     ASSERT_TRUE (rig.proc().loadPresetIntoActiveSlot ("Factory/Default"));
     probe.presetNameDirty() = false;
 
-    // While a preset loads, the timer leaves the slot state alone.
-    probe.loadingPreset() = true;
     probe.runTimer();
     EXPECT_TRUE (e.deltaButton.getToggleState());
-    EXPECT_NE (probe.lastStateChangeCount(), rig.proc().getStateChangeCounter());
-    probe.loadingPreset() = false;
-
-    probe.runTimer();
     EXPECT_EQ (probe.lastStateChangeCount(), rig.proc().getStateChangeCounter());
-    EXPECT_EQ (e.presetKeyA, "Factory/Default");
-    EXPECT_TRUE (e.presetListValid);
+    EXPECT_EQ (e.getSlotPresetKeyCopy (0), "Factory/Default");
     EXPECT_TRUE (probe.presetNameDirty().load());
 }
 } // namespace

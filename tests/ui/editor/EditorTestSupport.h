@@ -3,9 +3,11 @@
 // A real processor with the real editor on it, headless, and the tests' one way
 // into the editor's private refresh state.
 #include "support/ProcessorHarness.h"
+#include "ui/dialogs/EmbeddedDialogHost.h"
 #include "ui/editor/BrashivoreAudioProcessorEditor.h"
 
 #include <functional>
+#include <utility>
 #include <vector>
 #include <memory>
 
@@ -16,7 +18,6 @@ public:
 
     Tobrek::rt::MessageThreadPoller& poller() noexcept { return editor.asyncPoller; }
     bool bypassOn() const noexcept { return editor.bypassOn.load(); }
-    std::atomic<bool>& loadingPreset() noexcept { return editor.loadingPreset; }
     std::atomic<bool>& presetNameDirty() noexcept { return editor.presetNameDirty; }
     std::atomic<bool>& valuesChanged() noexcept { return editor.valuesChanged; }
     std::atomic<bool>& oversamplingChanged() noexcept { return editor.oversamplingChanged; }
@@ -31,8 +32,7 @@ public:
                  editor.msPostClipChanged.load(), editor.presetNameDirty.load(), editor.valuesChanged.load(),
                  editor.oversamplingChanged.load() };
     }
-    std::atomic<int>& modalCount() noexcept { return editor.modalCount; }
-    juce::WeakReference<juce::Component>& topModalLayer() noexcept { return editor.topModalLayer; }
+    bool isDialogOpen() const noexcept { return editor.isDialogOpen(); }
     juce::uint32& oversamplingLockUntilMs() noexcept { return editor.oversamplingLockUntilMs; }
     MonoBackgroundLayer& monoLayer() noexcept { return editor.monoBackgroundLayer; }
     const juce::Image& backgroundImage() const noexcept { return editor.backgroundImage; }
@@ -91,6 +91,28 @@ struct EditorRig
 
     testing_support::ProcessorHarness harness;
     std::unique_ptr<BrashivoreAudioProcessorEditor> editor;
+};
+
+// An empty dialog host on the editor's layer stack while it lives (the bare
+// layer that every dialog sits in).
+struct OpenDialogLayer
+{
+    explicit OpenDialogLayer (BrashivoreAudioProcessorEditor& e) : editor (e)
+    {
+        auto layer = std::make_unique<TobDialog::EmbeddedDialogHost> (nullptr, nullptr);
+        host = layer.get();
+        editor.pushModalLayer (layer);
+    }
+    ~OpenDialogLayer() { close(); }
+    void close()
+    {
+        if (host != nullptr)
+            editor.removeModalLayer (std::exchange (host, nullptr));
+    }
+
+    BrashivoreAudioProcessorEditor& editor;
+    TobDialog::EmbeddedDialogHost* host = nullptr;
+    JUCE_DECLARE_NON_COPYABLE (OpenDialogLayer)
 };
 
 inline void pump (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
