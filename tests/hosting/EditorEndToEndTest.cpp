@@ -99,24 +99,20 @@ TEST_P (EditorEndToEnd, SwitchingSlotsAAndB)
     e2e::Stories::switchSlotsAAndB (*session);
 }
 
-// These need the preset bar, browser, dialogs and A/B menu wired into the editor.
 TEST_P (EditorEndToEnd, LoadingAPresetFromTheBrowser)
 {
-    GTEST_SKIP() << e2e::Stories::waitingForPresetWiring;
     ASSERT_TRUE (open());
     e2e::Stories::loadAPresetFromTheBrowser (*session);
 }
 
 TEST_P (EditorEndToEnd, SavingFindingAndDeletingAUserPreset)
 {
-    GTEST_SKIP() << e2e::Stories::waitingForPresetWiring;
     ASSERT_TRUE (open());
     e2e::Stories::saveFindAndDeleteAUserPreset (*session, "E2E Hosted " + HostedPlugin::formatName (GetParam()));
 }
 
 TEST_P (EditorEndToEnd, CopyingASlotIntoAnotherInstance)
 {
-    GTEST_SKIP() << e2e::Stories::waitingForPresetWiring;
     auto second = load();
     ASSERT_NE (second->get(), nullptr) << second->getError();
     auto other = makeSession (*second, { 40 + EditorGeometry::width + 40, 40 });

@@ -12,11 +12,9 @@
 #include "ui/e2e/support/StoryLayout.h"
 #include "engine/BrashivoreAudioProcessor.h"
 #include "ui/dialogs/DialogFactory.h"
-#include "ui/dialogs/DialogParent.h"
 #include "ui/editor/BrashivoreAudioProcessorEditor.h"
 
 #include <gtest/gtest.h>
-#include <type_traits>
 
 namespace
 {
@@ -133,21 +131,18 @@ TEST_F (InProcessEditorEndToEnd, SwitchingSlotsAAndB)
 
 TEST_F (InProcessEditorEndToEnd, LoadingAPresetFromTheBrowser)
 {
-    GTEST_SKIP() << e2e::Stories::waitingForPresetWiring;
     ASSERT_TRUE (session->openEditor());
     e2e::Stories::loadAPresetFromTheBrowser (*session);
 }
 
 TEST_F (InProcessEditorEndToEnd, SavingFindingAndDeletingAUserPreset)
 {
-    GTEST_SKIP() << e2e::Stories::waitingForPresetWiring;
     ASSERT_TRUE (session->openEditor());
     e2e::Stories::saveFindAndDeleteAUserPreset (*session, "E2E In Process");
 }
 
 TEST_F (InProcessEditorEndToEnd, CopyingASlotIntoAnotherInstance)
 {
-    GTEST_SKIP() << e2e::Stories::waitingForPresetWiring;
     BrashivoreAudioProcessor second;
     auto other = makeSession (second, { 40 + EditorGeometry::width + 40, 40 });
     ASSERT_TRUE (session->openEditor());
@@ -162,7 +157,7 @@ TEST_F (InProcessEditorEndToEnd, CopyingASlotIntoAnotherInstance)
 struct Interruption
 {
     const char* name;
-    // Empty when started; otherwise why this case cannot run with this editor.
+    // Empty when started; otherwise what did not happen.
     std::function<juce::String (e2e::EditorSession&, BrashivoreAudioProcessorEditor&, bool& resultDelivered)> start;
 };
 
@@ -197,20 +192,16 @@ const Interruption interruptions[] = {
     { "InfoPanelFadingIn",
       [] (e2e::EditorSession& s, BrashivoreAudioProcessorEditor& e, bool&) {
           s.click (EditorGeometry::infoPanelToggle);
-          return showsSoon ([&e] { return e.infoPanel.isVisible(); }) ? juce::String() : "the logo does not open the info panel yet";
+          return showsSoon ([&e] { return e.infoPanel.isVisible(); }) ? juce::String() : "the logo did not open the info panel";
       } },
     { "DialogOpen",
       [] (e2e::EditorSession&, BrashivoreAudioProcessorEditor& e, bool& delivered) {
-          if constexpr (! std::is_base_of_v<TobDialog::DialogParent, BrashivoreAudioProcessorEditor>)
-              return juce::String ("the editor does not host dialogs yet");
           TobDialog::Factory::showConfirm (&e, "Delete Preset", "Delete this preset?", "DELETE", "CANCEL",
                                            [&delivered] (int) { delivered = true; });
           return showsSoon ([&e] { return e.getModalCount() > 0; }) ? juce::String() : "the dialog did not open";
       } },
     { "DialogClosing",
       [] (e2e::EditorSession& s, BrashivoreAudioProcessorEditor& e, bool& delivered) {
-          if constexpr (! std::is_base_of_v<TobDialog::DialogParent, BrashivoreAudioProcessorEditor>)
-              return juce::String ("the editor does not host dialogs yet");
           TobDialog::Factory::showConfirm (&e, "Delete Preset", "Delete this preset?", "DELETE", "CANCEL",
                                            [&delivered] (int) { delivered = true; });
           if (! showsSoon ([&e] { return e.getModalCount() > 0; }))
@@ -235,7 +226,7 @@ const Interruption interruptions[] = {
           s.click (TopBar::presetDisplay);
           return showsSoon ([&] { return e2e::changedFraction (before, s.grab (Browser::row (0))) > 0.1; })
                      ? juce::String()
-                     : "the preset bar does not open the browser yet";
+                     : "the preset bar did not open the browser";
       } },
     { "SlotMenuOpen",
       [] (e2e::EditorSession& s, BrashivoreAudioProcessorEditor&, bool&) {
@@ -246,14 +237,14 @@ const Interruption interruptions[] = {
                             >= e2e::StoryLayout::SlotMenu::height / 2;
                  })
                      ? juce::String()
-                     : "a right-click on A does not open the slot menu yet";
+                     : "a right-click on A did not open the slot menu";
       } },
     { "PresetBrowserClosing",
       [] (e2e::EditorSession& s, BrashivoreAudioProcessorEditor&, bool&) {
           const auto before = s.grab (Browser::row (0));
           s.click (TopBar::presetDisplay);
           if (! showsSoon ([&] { return e2e::changedFraction (before, s.grab (Browser::row (0))) > 0.1; }))
-              return juce::String ("the preset bar does not open the browser yet");
+              return juce::String ("the preset bar did not open the browser");
           s.waitUntilStill();
           s.click (e2e::StoryLayout::inertSpot); // a click outside closes it
           return juce::String();
@@ -270,8 +261,7 @@ TEST_P (ClosingInTheMiddle, LeavesNothingBehind)
 
     bool delivered = false;
     const auto notStarted = GetParam().start (*session, *own, delivered);
-    if (notStarted.isNotEmpty())
-        GTEST_SKIP() << notStarted;
+    ASSERT_TRUE (notStarted.isEmpty()) << notStarted;
 
     session->closeEditor();
     const auto played = session->audio().getBlocksPlayed();

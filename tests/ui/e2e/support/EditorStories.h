@@ -10,9 +10,7 @@
 
 namespace e2e::Stories
 {
-// Why a story is skipped while the editor lacks what it plays.
-inline constexpr const char* waitingForPresetWiring =
-    "the preset bar, browser, dialogs and A/B menu are not wired into the editor yet";
+// Why a story is skipped.
 inline constexpr const char* typedValueOutsideGesture =
     "known fault: InteractiveSlider::applyTypedValue sets a typed value without a begin/end change gesture";
 
