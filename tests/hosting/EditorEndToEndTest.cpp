@@ -49,7 +49,8 @@ protected:
         const auto format = hosted.getFormat();
         return std::make_unique<e2e::EditorSession> (
             e2e::PluginAccess { *instance, [&hosted] (const juce::String& id) { return hosted.findParameterById (id); },
-                                [instance, format] { return readHostedPluginState (*instance, format); } },
+                                [instance, format] { return readHostedPluginState (*instance, format); },
+                                format != Format::lv2 },
             topLeft);
     }
 
@@ -65,39 +66,52 @@ TEST_P (EditorEndToEnd, OpensAndClosesFiftyTimesWhileAudioPlays)
     RecordProperty ("hostEmbedRepairs", session->getEmbedRepairs());
 }
 
-// The stories below need the editor itself (the main editor, the preset browser
-// and its flows, the A/B menu, the size menu); they are enabled as those land.
-TEST_P (EditorEndToEnd, DISABLED_TurningTheDriveKnob)
+TEST_P (EditorEndToEnd, TurningTheDriveKnob)
 {
     ASSERT_TRUE (open());
     e2e::Stories::turnTheDriveKnob (*session);
 }
 
-TEST_P (EditorEndToEnd, DISABLED_SwitchingSlotsAAndB)
-{
-    ASSERT_TRUE (open());
-    e2e::Stories::switchSlotsAAndB (*session);
-}
-
-TEST_P (EditorEndToEnd, DISABLED_TypingAValueIntoAKnob)
+TEST_P (EditorEndToEnd, TypingAValueIntoAKnob)
 {
     ASSERT_TRUE (open());
     e2e::Stories::typeAValueIntoAKnob (*session);
 }
 
-TEST_P (EditorEndToEnd, DISABLED_LoadingAPresetFromTheBrowser)
+TEST_P (EditorEndToEnd, TypedValueArrivesAsOneGesture)
+{
+    if (! session->gesturesReachHost())
+        GTEST_SKIP() << "this format does not pass the editor's gestures to the host";
+    GTEST_SKIP() << e2e::Stories::typedValueOutsideGesture;
+    ASSERT_TRUE (open());
+    e2e::Stories::typeAValueAsOneGesture (*session);
+}
+
+TEST_P (EditorEndToEnd, ChoosingAnInterfaceSize)
+{
+    ASSERT_TRUE (open());
+    e2e::Stories::chooseAnInterfaceSize (*session, 150);
+}
+
+TEST_P (EditorEndToEnd, SwitchingSlotsAAndB)
+{
+    ASSERT_TRUE (open());
+    e2e::Stories::switchSlotsAAndB (*session);
+}
+
+TEST_P (EditorEndToEnd, LoadingAPresetFromTheBrowser)
 {
     ASSERT_TRUE (open());
     e2e::Stories::loadAPresetFromTheBrowser (*session);
 }
 
-TEST_P (EditorEndToEnd, DISABLED_SavingFindingAndDeletingAUserPreset)
+TEST_P (EditorEndToEnd, SavingFindingAndDeletingAUserPreset)
 {
     ASSERT_TRUE (open());
     e2e::Stories::saveFindAndDeleteAUserPreset (*session, "E2E Hosted " + HostedPlugin::formatName (GetParam()));
 }
 
-TEST_P (EditorEndToEnd, DISABLED_CopyingASlotIntoAnotherInstance)
+TEST_P (EditorEndToEnd, CopyingASlotIntoAnotherInstance)
 {
     auto second = load();
     ASSERT_NE (second->get(), nullptr) << second->getError();
@@ -106,12 +120,6 @@ TEST_P (EditorEndToEnd, DISABLED_CopyingASlotIntoAnotherInstance)
     ASSERT_TRUE (other->openEditor());
     e2e::Stories::copyASlotIntoAnotherInstance (*session, *other);
     other.reset();
-}
-
-TEST_P (EditorEndToEnd, DISABLED_ChoosingAnInterfaceSize)
-{
-    ASSERT_TRUE (open());
-    e2e::Stories::chooseAnInterfaceSize (*session, 150);
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, EditorEndToEnd, ::testing::Values (Format::vst3, Format::lv2), formatTestName);

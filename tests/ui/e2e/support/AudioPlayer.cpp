@@ -7,6 +7,7 @@ namespace e2e
 AudioPlayer::AudioPlayer (juce::AudioProcessor& p, double sampleRate, int block)
     : juce::Thread ("e2e audio"), processor (p), rate (sampleRate), blockSize (block)
 {
+    processor.setPlayHead (&transport);
     processor.setRateAndBufferSizeDetails (rate, blockSize);
     processor.prepareToPlay (rate, blockSize);
     startThread (juce::Thread::Priority::high);
@@ -16,6 +17,15 @@ AudioPlayer::~AudioPlayer()
 {
     stopThread (5000);
     processor.releaseResources();
+    processor.setPlayHead (nullptr);
+}
+
+juce::Optional<juce::AudioPlayHead::PositionInfo> AudioPlayer::PlayingTransport::getPosition() const
+{
+    PositionInfo info;
+    info.setIsPlaying (true);
+    info.setTimeInSamples (samplePosition.load());
+    return info;
 }
 
 void AudioPlayer::run()
@@ -56,6 +66,7 @@ void AudioPlayer::run()
         {
         }
         blocks.fetch_add (1);
+        transport.samplePosition.fetch_add (blockSize);
 
         // Real-time pace; a late block is not made up for with a burst.
         next = juce::jmax (next + blockMs, juce::Time::getMillisecondCounterHiRes() - blockMs);

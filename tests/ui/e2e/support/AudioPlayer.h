@@ -31,7 +31,16 @@ public:
 private:
     void run() override;
 
+    // A host that plays: its transport runs, so the plug-in's meters show
+    // what a stopped host would blank (the gain reduction).
+    struct PlayingTransport : juce::AudioPlayHead
+    {
+        juce::Optional<PositionInfo> getPosition() const override;
+        std::atomic<juce::int64> samplePosition { 0 };
+    };
+
     juce::AudioProcessor& processor;
+    PlayingTransport transport;
     const double rate;
     const int blockSize;
     std::atomic<float> level { 0.0f };

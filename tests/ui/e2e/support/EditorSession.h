@@ -25,6 +25,9 @@ struct PluginAccess
     std::function<juce::AudioProcessorParameter* (const juce::String& id)> parameter;
     // The plug-in's own state ("BrashivoreState") inside what the host saves.
     std::function<std::unique_ptr<juce::XmlElement>()> state;
+    // Whether the editor's change gestures reach the host through this format
+    // (JUCE 7's LV2 wrapper does not pass them on).
+    bool gesturesReachHost = true;
 };
 
 class EditorSession
@@ -90,6 +93,7 @@ public:
     juce::AudioProcessorParameter* parameter (const juce::String& id) const { return access.parameter (id); }
     float value (const juce::String& id) const;
     std::unique_ptr<juce::XmlElement> state() const { return access.state(); }
+    bool gesturesReachHost() const noexcept { return access.gesturesReachHost; }
     // A state attribute ("dirtyA", "presetKeyA", "isStateA"...), empty when unreadable.
     juce::String stateAttribute (const juce::String& name) const;
 

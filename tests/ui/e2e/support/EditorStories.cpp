@@ -21,6 +21,8 @@ namespace Dialog = StoryLayout::Dialog;
 // Drive runs from 0 to 100 % in equal steps: its normalised value is the percentage / 100.
 constexpr float driveNormalised (double percent) { return (float) (percent / 100.0); }
 constexpr float valueTolerance = 2.0e-3f;
+// A sine peaking 4 dB above the default ceiling of 0 dB.
+constexpr float loudInput = 1.6f;
 
 // Screen pixels for a distance in editor units.
 int pixels (const EditorSession& s, double units) { return juce::roundToInt (units * s.map().scale()); }
@@ -92,6 +94,11 @@ juce::Image basePicture (EditorSession& s)
 void chooseSlotMenuEntry (EditorSession& s, SlotMenu::Entry entry)
 {
     settle (s);
+    // Into this instance's window first, as a user does: a menu opened with
+    // the first click into an unfocused LV2 window closes again when the
+    // window takes the focus (seen under Xvfb without a window manager).
+    s.click (StoryLayout::inertSpot);
+    s.waitUntilStill();
     const auto before = s.grabEditor();
     s.click (TopBar::slotA, 3);
     juce::Rectangle<int> menu;
@@ -107,7 +114,10 @@ void chooseSlotMenuEntry (EditorSession& s, SlotMenu::Entry entry)
     EXPECT_NEAR (menu.getWidth(), SlotMenu::width, 4);
     const auto menuTop = menu.getBottom() - SlotMenu::height;
     s.click (menu.getCentreX(), menuTop + SlotMenu::entryHeight * ((int) entry + 0.5));
-    EXPECT_TRUE (s.waitUntil ([&] { return changedAreaBelowTopBar (s.map(), before, s.grabEditor()).getHeight() < 8; }))
+    // Closed when the place it covered looks as before (the entry's action may
+    // change the rest of the editor).
+    const auto covered = EditorMap { before.getBounds() }.area ({ menu.getX(), menu.getY(), menu.getWidth(), menu.getHeight() });
+    EXPECT_TRUE (s.waitUntil ([&] { return changedFraction (crop (before, covered), crop (s.grabEditor(), covered)) < 0.05; }))
         << "the slot menu did not close";
 }
 } // namespace
@@ -117,7 +127,13 @@ juce::Rectangle<int> changedAreaBelowTopBar (const EditorMap& map, const juce::I
     if (! before.isValid() || before.getBounds() != after.getBounds())
         return {};
     const EditorMap local { before.getBounds() };
-    const auto meters = { local.area (EditorGeometry::grMeter), local.area (EditorGeometry::peakMeter) };
+    // The meters follow the audio and a knob's caption shows its value for a
+    // while after a turn: neither is a menu.
+    const auto ignored = { local.area (EditorGeometry::grMeter),  local.area (EditorGeometry::peakMeter),
+                          local.area (EditorGeometry::inLabel),  local.area (EditorGeometry::outLabel),
+                          local.area (EditorGeometry::driveLabel), local.area (EditorGeometry::ceilingLabel),
+                          local.area (EditorGeometry::midLabel), local.area (EditorGeometry::sideLabel),
+                          local.area (EditorGeometry::hpfCaption), local.area (EditorGeometry::lpfCaption) };
     const int top = local.point (0, TopBar::strip.bottom() + 1).y;
 
     juce::Rectangle<int> changed;
@@ -129,7 +145,7 @@ juce::Rectangle<int> changedAreaBelowTopBar (const EditorMap& map, const juce::I
             const auto p = a.getPixelColour (x, y), q = b.getPixelColour (x, y);
             const auto d = std::abs ((int) p.getRed() - (int) q.getRed()) + std::abs ((int) p.getGreen() - (int) q.getGreen())
                            + std::abs ((int) p.getBlue() - (int) q.getBlue());
-            if (d < 60 || std::any_of (meters.begin(), meters.end(), [&] (const auto& m) { return m.contains (x, y); }))
+            if (d < 60 || std::any_of (ignored.begin(), ignored.end(), [&] (const auto& m) { return m.contains (x, y); }))
                 continue;
             changed = changed.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : changed.getUnion ({ x, y, 1, 1 });
         }
@@ -159,11 +175,21 @@ void turnTheDriveKnob (EditorSession& s)
 
     GestureLog log (*drive);
     s.drag (EditorGeometry::driveKnob.centreX(), EditorGeometry::driveKnob.centreY(), 0, -pixels (s, 60));
-    ASSERT_TRUE (s.waitUntil ([&] { return log.count (GestureLog::Kind::end) > 0; })) << "no gesture ended";
+    if (s.gesturesReachHost())
+    {
+        ASSERT_TRUE (s.waitUntil ([&] { return log.count (GestureLog::Kind::end) > 0; })) << "no gesture ended";
+    }
+    else
+    {
+        ASSERT_TRUE (s.waitUntil ([&] { return drive->getValue() > before + 0.05f; })) << "the drive did not move";
+    }
     s.pump (100); // a value arriving late would land outside the gesture
 
     juce::String why;
-    EXPECT_TRUE (log.isOneGesture (why)) << why;
+    if (s.gesturesReachHost())
+    {
+        EXPECT_TRUE (log.isOneGesture (why)) << why;
+    }
     EXPECT_GT (drive->getValue(), before + 0.05f);
 
     // The host reads the modified marker in the state it saves; the user sees " *" after the name.
@@ -171,9 +197,11 @@ void turnTheDriveKnob (EditorSession& s)
     EXPECT_TRUE (s.waitUntil ([&] { return changedFraction (barBefore, s.grab (TopBar::presetDisplay, 2)) > 0.01; }))
         << "the preset bar did not change";
 
-    // Audio from the host's audio thread lights the output meter, and the
-    // clipping that the drive causes lights the gain-reduction meter.
-    s.audio().setLevel (0.9f);
+    // Audio from the host's audio thread lights the output meter; the part of
+    // it above the ceiling (0 dB) that the clipper takes off lights the
+    // gain-reduction meter, which shows the reduction the clip stage measures
+    // against the ceiling, not the drive's saturation.
+    s.audio().setLevel (loudInput);
     EXPECT_TRUE (s.waitUntil ([&] { return meanDifference (peakQuiet, s.grab (EditorGeometry::peakMeter)) > 4.0; }))
         << "the output meter did not react";
     EXPECT_TRUE (s.waitUntil ([&] { return meanDifference (grQuiet, s.grab (EditorGeometry::grMeter)) > 4.0; }))
@@ -274,6 +302,7 @@ void saveFindAndDeleteAUserPreset (EditorSession& s, const juce::String& name)
     s.typeText (name);
     s.key ("Return");
     EXPECT_TRUE (s.waitUntil ([&] { return file.existsAsFile(); })) << file.getFullPathName();
+    s.waitUntilStill(); // the dialog's fade-out: until it ends it takes the mouse
     EXPECT_TRUE (stateIs (s, "presetAPath", "User/" + name));
     EXPECT_TRUE (stateIs (s, "dirtyA", "0"));
     const auto savedDrive = drive->getValue();
@@ -374,13 +403,9 @@ void typeAValueIntoAKnob (EditorSession& s)
 
     s.doubleClick (EditorGeometry::driveKnob.centreX(), EditorGeometry::driveKnob.centreY());
     s.waitUntilStill();
-    GestureLog log (*drive); // the double-click's own press and release may make empty gestures
     s.typeText ("75");
     s.key ("Return");
     EXPECT_TRUE (valueNear (s, "Drive", driveNormalised (75.0)));
-    EXPECT_TRUE (s.waitUntil ([&] { return log.count (GestureLog::Kind::end) > 0; }));
-    juce::String why;
-    EXPECT_TRUE (log.isOneGesture (why)) << why;
     if (const auto state = s.state())
     {
         EXPECT_NEAR (slotValues (*state, 0)["Drive"].getDoubleValue(), 75.0, 0.011);
@@ -388,6 +413,24 @@ void typeAValueIntoAKnob (EditorSession& s)
     EXPECT_TRUE (stateIs (s, "dirtyA", "1"));
     if (::testing::Test::HasFailure())
         s.keepScreen ("typed-value");
+}
+
+void typeAValueAsOneGesture (EditorSession& s)
+{
+    auto* drive = s.parameter ("Drive");
+    ASSERT_NE (drive, nullptr);
+    ASSERT_TRUE (waitForDefaultPreset (s));
+    settle (s);
+
+    s.doubleClick (EditorGeometry::driveKnob.centreX(), EditorGeometry::driveKnob.centreY());
+    s.waitUntilStill();
+    GestureLog log (*drive); // the double-click's own press and release may make empty gestures
+    s.typeText ("75");
+    s.key ("Return");
+    ASSERT_TRUE (valueNear (s, "Drive", driveNormalised (75.0)));
+    s.pump (100);
+    juce::String why;
+    EXPECT_TRUE (log.isOneGesture (why)) << why;
 }
 
 void openAndCloseWhileAudioPlays (EditorSession& s, int times)

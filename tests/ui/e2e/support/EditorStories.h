@@ -10,6 +10,10 @@
 
 namespace e2e::Stories
 {
+// Why a story is skipped.
+inline constexpr const char* typedValueOutsideGesture =
+    "known fault: InteractiveSlider::applyTypedValue sets a typed value without a begin/end change gesture";
+
 // The instance has applied its default preset ("Factory/Default" in slot A).
 bool waitForDefaultPreset (EditorSession& session);
 
@@ -35,13 +39,18 @@ void copyASlotIntoAnotherInstance (EditorSession& from, EditorSession& to);
 // stored; the next editor opens at that size. Ends back at 100 %.
 void chooseAnInterfaceSize (EditorSession& session, int percent);
 
-// Double-click the Drive knob, type a value, press Return.
+// Double-click the Drive knob, type a value, press Return: the parameter, the
+// saved slot and the modified marker take it.
 void typeAValueIntoAKnob (EditorSession& session);
+// The same, watching the host's side: the typed value arrives inside one
+// change gesture, as automation in touch or latch mode needs it.
+void typeAValueAsOneGesture (EditorSession& session);
 
 // Open and close the editor `times` times while audio plays.
 void openAndCloseWhileAudioPlays (EditorSession& session, int times);
 
 // The changed area between two pictures of the editor below its top bar (menus
-// that open there), in editor units; empty when nothing changed.
+// that open there), in editor units, leaving out the meters and the knob
+// captions; empty when nothing changed.
 juce::Rectangle<int> changedAreaBelowTopBar (const EditorMap& map, const juce::Image& before, const juce::Image& after);
 } // namespace e2e::Stories

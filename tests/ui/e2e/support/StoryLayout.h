@@ -10,6 +10,9 @@ namespace e2e::StoryLayout
 {
 using EditorGeometry::Box;
 
+// A spot of the editor where a click does nothing: the caption strip at its bottom.
+constexpr Box inertSpot { EditorGeometry::width / 2 - 40, EditorGeometry::height - 16, 80, 12 };
+
 // The preset browser: under the preset bar, as wide as "<", the display and ">",
 // rows of 28 inside a 4-unit inset.
 namespace Browser
