@@ -82,7 +82,6 @@ TEST_P (EditorEndToEnd, TypedValueArrivesAsOneGesture)
 {
     if (! session->gesturesReachHost())
         GTEST_SKIP() << "this format does not pass the editor's gestures to the host";
-    GTEST_SKIP() << e2e::Stories::typedValueOutsideGesture;
     ASSERT_TRUE (open());
     e2e::Stories::typeAValueAsOneGesture (*session);
 }

@@ -258,7 +258,12 @@ void InteractiveSlider::applyTypedValue (const juce::String& text)
 {
     const auto v = getValueFromText (text);
     if (v != getValue())
+    {
+        // A typed value reaches the host as one gesture, as a drag does, so an
+        // automation lane in write mode records it.
+        const juce::Slider::ScopedDragNotification gesture (*this);
         setValue (v, juce::sendNotificationSync);
+    }
 }
 
 void InteractiveSlider::openLabelEditor()

@@ -106,7 +106,6 @@ TEST_F (InProcessEditorEndToEnd, TypingAValueIntoAKnob)
 
 TEST_F (InProcessEditorEndToEnd, TypedValueArrivesAsOneGesture)
 {
-    GTEST_SKIP() << e2e::Stories::typedValueOutsideGesture;
     ASSERT_TRUE (session->openEditor());
     e2e::Stories::typeAValueAsOneGesture (*session);
 }

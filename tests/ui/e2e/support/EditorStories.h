@@ -10,10 +10,6 @@
 
 namespace e2e::Stories
 {
-// Why a story is skipped.
-inline constexpr const char* typedValueOutsideGesture =
-    "known fault: InteractiveSlider::applyTypedValue sets a typed value without a begin/end change gesture";
-
 // The instance has applied its default preset ("Factory/Default" in slot A).
 bool waitForDefaultPreset (EditorSession& session);
 
