@@ -4,7 +4,7 @@ juce::File tobrekUserConfigFolder()
 {
 #if JUCE_LINUX || JUCE_BSD
     // JUCE's userApplicationDataDirectory does not read $XDG_CONFIG_HOME on
-    // Linux, so the base directory specification is followed here. A relative
+    // Linux, so the XDG base-directory rules are followed here. A relative
     // value is invalid there and is ignored.
     const auto xdg = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
     const auto base = xdg.startsWithChar ('/') ? juce::File (xdg) : juce::File ("~").getChildFile (".config");

@@ -71,7 +71,7 @@ int main (int argc, char** argv)
     setenv (privateHomeVariable, home.c_str(), 1);
     setenv ("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
 
-    // JUCE's LV2 hosting unpacks the LV2 specification bundles into the temp folder;
+    // JUCE's LV2 hosting unpacks LV2's vocabulary bundles into the temp folder;
     // keep them in the private folder too, so they go with it.
     const auto temp = home + "/tmp";
     if (::mkdir (temp.c_str(), 0700) != 0)

@@ -1,5 +1,5 @@
 // Mends the Turtle files JUCE 7.0.5 writes into an LV2 bundle, so that hosts read
-// the right values and the bundle validates against the LV2 specification's own
+// the right values and the bundle validates against LV2's own vocabulary
 // definitions (sord_validate):
 //
 // dsp.ttl
