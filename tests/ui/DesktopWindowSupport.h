@@ -8,13 +8,19 @@
 
 namespace ui_test
 {
-// Pumps the message loop until `done` holds or about two seconds pass.
+// Pumps the message loop until `done` holds or maxMs pass (by the clock, so
+// slow dispatches do not stretch the wait).
 template <typename Predicate>
-bool pumpUntil (Predicate done, int maxMs = 2000)
+bool pumpUntil (Predicate&& done, int maxMs = 2000)
 {
-    for (int waited = 0; waited < maxMs && ! done(); waited += 10)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    return done();
+    const auto start = juce::Time::getMillisecondCounter();
+    while (! done())
+    {
+        if ((int) (juce::Time::getMillisecondCounter() - start) > maxMs)
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+    return true;
 }
 
 // A top-level window for a test: on the desktop, in front, with the keyboard focus.

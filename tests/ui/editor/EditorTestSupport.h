@@ -5,6 +5,7 @@
 #include "support/ProcessorHarness.h"
 #include "ui/dialogs/EmbeddedDialogHost.h"
 #include "ui/editor/BrashivoreAudioProcessorEditor.h"
+#include "ui/DesktopWindowSupport.h"
 
 #include <functional>
 #include <utility>
@@ -55,18 +56,7 @@ private:
 
 namespace editor_test
 {
-// Runs the message loop until done() holds or maxMs pass.
-inline bool pumpUntil (const std::function<bool()>& done, int maxMs = 2000)
-{
-    const auto start = juce::Time::getMillisecondCounter();
-    while (! done())
-    {
-        if ((int) (juce::Time::getMillisecondCounter() - start) > maxMs)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
-    return true;
-}
+using ui_test::pumpUntil;
 
 // A processor (stereo unless told) with a prepared engine and the editor on it.
 struct EditorRig

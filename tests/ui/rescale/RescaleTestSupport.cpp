@@ -125,18 +125,6 @@ void pump (int ms)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
 }
 
-bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        pump (5);
-    }
-    return true;
-}
-
 //==============================================================================
 HostWindow::HostWindow (Policy p, tobRescale::SurfaceOptions options, juce::AudioProcessor::WrapperType type)
     : policy (p), processor (makeProcessor (type))

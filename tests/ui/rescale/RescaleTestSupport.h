@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/DesktopWindowSupport.h"
 #include "ui/rescale/Editor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -123,7 +124,7 @@ juce::MouseEvent mouseEventFor (juce::Component& c, juce::Point<float> pos);
 
 // Runs the message loop for `ms`, or until `condition` holds; returns the condition.
 void pump (int ms);
-bool pumpUntil (const std::function<bool()>& condition, int timeoutMs);
+using ui_test::pumpUntil;
 
 // Stands in for a host's window: an undecorated desktop window holding the
 // wrapper, which answers the wrapper's resize requests by its policy.
