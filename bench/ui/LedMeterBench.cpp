@@ -145,7 +145,7 @@ BENCH_CASE ("ui/led meters 10 s stream")
                 best.pollMicrosPerTick = std::min (best.pollMicrosPerTick, f.pollMicrosPerTick);
             }
             const std::string prefix = std::string ("led meters, ") + s.name + ", " + (scale > 1.5f ? "200 %" : "100 %");
-            bench::report (prefix + ": repaints per meter", best.repaintsPerSecond, "/s (at most 62.5)");
+            bench::report (prefix + ": repaints per meter", best.repaintsPerSecond, "/s (moving LEDs: every second poll)");
             bench::report (prefix + ": paint, both meters", best.paintMicrosPerTick, "us/tick");
             bench::report (prefix + ": paint", best.paintMicrosPerRepaint, "us/repaint");
             bench::report (prefix + ": poll, both meters", best.pollMicrosPerTick, "us/tick");

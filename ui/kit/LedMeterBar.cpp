@@ -3,6 +3,7 @@
 #include "ui/kit/ThemePalette.h"
 
 #include <algorithm>
+#include <utility>
 
 LedMeterBar::LedMeterBar (const MeterSource& meterSource, LedMeterModel::Config config)
     : source (meterSource), model (config)
@@ -35,16 +36,21 @@ void LedMeterBar::resized()
 {
     layoutSegments();
     model.restart (source.readMeters().counter);
+    unpainted = 0;
     repaint();
 }
 
 bool LedMeterBar::pollMeters()
 {
-    const auto changed = model.tick (source.readMeters());
+    unpainted |= model.tick (source.readMeters());
     lastRepaintArea = {};
-    if (changed == 0)
+    if (pollsSinceRepaint < pollsPerRepaint)
+        ++pollsSinceRepaint;
+    if (unpainted == 0 || pollsSinceRepaint < pollsPerRepaint)
         return false;
 
+    const auto changed = std::exchange (unpainted, LedMeterModel::LedMask (0));
+    pollsSinceRepaint = 0;
     const auto& cells = getLedCells();
     juce::Rectangle<float> area;
     for (int c = 0; c < LedMeterModel::columnCount; ++c)
@@ -52,7 +58,7 @@ bool LedMeterBar::pollMeters()
             if ((changed & LedMeterModel::bitFor (c, i)) != 0)
                 area = area.isEmpty() ? cells[(size_t) c][(size_t) i] : area.getUnion (cells[(size_t) c][(size_t) i]);
 
-    // One pixel more for the antialiased edge.
+    // One pixel more: between physical pixels the picture snaps to the nearest one.
     lastRepaintArea = area.getSmallestIntegerContainer().expanded (1).getIntersection (getLocalBounds());
     if (lastRepaintArea.isEmpty())
         return false;
@@ -65,25 +71,14 @@ void LedMeterBar::paint (juce::Graphics& g)
     if (! layoutDone)
         layoutSegments();
 
-    const auto unlit = ThemePalette::colour (unlitPaletteEntry).withAlpha (unlitAlpha);
-    const auto& config = model.getConfig();
+    LedMeterFrame::Colours colours;
+    colours.unlit = ThemePalette::colour (unlitPaletteEntry).withAlpha (unlitAlpha);
+    for (int i = 0; i < LedMeterModel::ledCount; ++i)
+        colours.lit[(size_t) i] = ThemePalette::colour (model.getConfig().paletteEntries[(size_t) i]);
+    frame.prepare (ledRects, colours, g.getInternalContext().getPhysicalPixelScaleFactor());
 
     for (int c = 0; c < LedMeterModel::columnCount; ++c)
         for (int i = 0; i < LedMeterModel::ledCount; ++i)
-        {
-            const auto cell = ledRects[(size_t) c][(size_t) i];
-            if (! g.clipRegionIntersects (cell.getSmallestIntegerContainer()))
-                continue; // a repaint covers only the LEDs that changed
-            const auto led = cell.reduced (LedMeterLayout::cellInset); // never below zero size
-            g.setColour (unlit);
-            g.fillEllipse (led);
-
-            const float b = model.getBrightness (c, i);
-            if (b > 0.001f)
-            {
-                const auto alpha = (juce::uint8) std::min (255, juce::roundToInt (b * 255.0f));
-                g.setColour (ThemePalette::colour (config.paletteEntries[(size_t) i]).withAlpha (alpha));
-                g.fillEllipse (led);
-            }
-        }
+            frame.setBrightness (c, i, model.getBrightness (c, i));
+    frame.draw (g);
 }

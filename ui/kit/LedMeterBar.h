@@ -2,6 +2,7 @@
 
 #include "ui/kit/LedMeterLayout.h"
 #include "ui/kit/LedMeterModel.h"
+#include "ui/kit/LedMeterFrame.h"
 #include "ui/kit/MeterSource.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -13,6 +14,11 @@ class LedMeterBar : public juce::Component, private juce::Timer
 {
 public:
     static constexpr int pollIntervalMs = 16;
+    // While the LEDs keep moving a repaint covers two polls (about 31 frames a
+    // second, the ballistics still step every poll): each repaint of a window
+    // costs the message thread far more than painting the LEDs does. A change
+    // after a quiet poll is painted at once.
+    static constexpr int pollsPerRepaint = 2;
     static constexpr int unlitPaletteEntry = 10;
     static constexpr juce::uint8 unlitAlpha = 0xE6;
 
@@ -28,7 +34,7 @@ public:
     // time). True when it asked for a repaint.
     bool pollMeters();
     // The area that the last poll asked to repaint (empty when none): only
-    // the LEDs that changed.
+    // the LEDs that changed since the last repaint.
     juce::Rectangle<int> getLastRepaintArea() const noexcept { return lastRepaintArea; }
 
     const LedMeterModel& getModel() const noexcept { return model; }
@@ -46,6 +52,9 @@ private:
     LedMeterLayout::Columns ledRects {};
     bool layoutDone = false;
     juce::Rectangle<int> lastRepaintArea;
+    LedMeterModel::LedMask unpainted = 0; // changed LEDs not yet asked to repaint
+    int pollsSinceRepaint = pollsPerRepaint;
+    LedMeterFrame frame;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LedMeterBar)
 };

@@ -4,6 +4,7 @@
 #include "ui/kit/PeakLedBar.h"
 #include "ui/kit/ThemePalette.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -289,6 +290,49 @@ TEST (LedMeters, RepaintsOnlyOnAVisibleChangeAndEndsOnTheSettledPicture)
     ASSERT_TRUE (m.peak.pollMeters());
     const auto row = m.peak.getLedCells()[0][8].getUnion (m.peak.getLedCells()[1][8]);
     EXPECT_EQ (m.peak.getLastRepaintArea(), row.getSmallestIntegerContainer().expanded (1));
+}
+
+// While the LEDs keep moving the meter repaints on every second poll, with
+// all the LEDs that moved since its last repaint; after a quiet poll a change
+// is painted at once.
+TEST (LedMeters, PacesRepaintsWithoutLosingAChange)
+{
+    Meters m;
+    for (int i = 0; i < 60; ++i) // settle at a steady level
+    {
+        m.source.writePeak (-20.0f);
+        m.peak.pollMeters();
+    }
+    m.source.writePeak (-19.0f); // LED 8 lights after quiet polls: at once
+    EXPECT_TRUE (m.peak.pollMeters());
+
+    int repaints = 0, longestGap = 0, gap = 0;
+    juce::Rectangle<int> painted;
+    for (int tick = 0; tick < 40; ++tick) // a level that moves every poll
+    {
+        m.source.writePeak (tick % 2 == 0 ? -3.0f : -40.0f);
+        if (m.peak.pollMeters())
+        {
+            ++repaints;
+            painted = painted.getUnion (m.peak.getLastRepaintArea());
+            gap = 0;
+        }
+        else
+            longestGap = std::max (longestGap, ++gap);
+    }
+    EXPECT_EQ (repaints, 40 / LedMeterBar::pollsPerRepaint);
+    EXPECT_EQ (longestGap, LedMeterBar::pollsPerRepaint - 1);
+
+    // The poll after the last change still paints what it changed.
+    m.source.writePeak (-3.0f);
+    m.peak.pollMeters();
+    bool flushed = false;
+    for (int tick = 0; tick < LedMeterBar::pollsPerRepaint; ++tick)
+    {
+        m.source.writePeak (-3.0f);
+        flushed = m.peak.pollMeters() || flushed;
+    }
+    EXPECT_TRUE (flushed);
 }
 
 TEST (LedMeterLayout, ScalesDownButNeverUpAndOrdersTheLeds)
