@@ -157,6 +157,7 @@ BrashivoreAudioProcessorEditor::BrashivoreAudioProcessorEditor (BrashivoreAudioP
     addAndMakeVisible (grMeter);
     addAndMakeVisible (peakMeter);
     peakMeter.toBack();
+    attachMeterBackdrops();
 
     addChildComponent (bypassOverlay);
     bypassOverlay.setInterceptsMouseClicks (false, false);

@@ -150,6 +150,12 @@ public:
 private:
     friend class EditorTestProbe;
 
+    // What paint draws: the artwork, or the darkened window colour without it.
+    void paintBackground (juce::Graphics&);
+    // The meters keep the background behind them in their own pictures (again
+    // after the background changed).
+    void attachMeterBackdrops();
+
     //==============================================================================
     // Keeps the plug-in's look-and-feel the default while the editor lives, so
     // fonts named anywhere resolve to the embedded faces. First, so it outlives

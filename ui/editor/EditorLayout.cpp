@@ -22,6 +22,11 @@ juce::Rectangle<int> captionBelow (juce::Rectangle<int> knob, int editorHeight, 
 //==============================================================================
 void BrashivoreAudioProcessorEditor::paint (juce::Graphics& g)
 {
+    paintBackground (g);
+}
+
+void BrashivoreAudioProcessorEditor::paintBackground (juce::Graphics& g)
+{
     if (background.isValid())
     {
         background.draw (g);
@@ -30,6 +35,16 @@ void BrashivoreAudioProcessorEditor::paint (juce::Graphics& g)
 
     // No artwork: the window colour of the look-and-feel, darkened.
     g.fillAll (findColour (juce::ResizableWindow::backgroundColourId).darker (0.8f));
+}
+
+void BrashivoreAudioProcessorEditor::attachMeterBackdrops()
+{
+    // Moving LEDs then repaint the meter alone, not the artwork behind it too.
+    for (auto* meter : { static_cast<LedMeterBar*> (&grMeter), static_cast<LedMeterBar*> (&peakMeter) })
+        meter->setBackdrop ([this, meter] (juce::Graphics& g) {
+            g.addTransform (juce::AffineTransform::translation ((float) -meter->getX(), (float) -meter->getY()));
+            paintBackground (g);
+        });
 }
 
 void BrashivoreAudioProcessorEditor::resized()

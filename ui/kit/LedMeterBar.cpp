@@ -40,6 +40,20 @@ void LedMeterBar::resized()
     repaint();
 }
 
+void LedMeterBar::moved()
+{
+    if (backdrop != nullptr)
+        frame.invalidate(); // another part of what lies behind
+}
+
+void LedMeterBar::setBackdrop (LedMeterFrame::Backdrop painter)
+{
+    backdrop = std::move (painter);
+    setOpaque (backdrop != nullptr);
+    frame.invalidate();
+    repaint();
+}
+
 bool LedMeterBar::pollMeters()
 {
     unpainted |= model.tick (source.readMeters());
@@ -75,7 +89,7 @@ void LedMeterBar::paint (juce::Graphics& g)
     colours.unlit = ThemePalette::colour (unlitPaletteEntry).withAlpha (unlitAlpha);
     for (int i = 0; i < LedMeterModel::ledCount; ++i)
         colours.lit[(size_t) i] = ThemePalette::colour (model.getConfig().paletteEntries[(size_t) i]);
-    frame.prepare (ledRects, colours, g.getInternalContext().getPhysicalPixelScaleFactor());
+    frame.prepare ({ getWidth(), getHeight() }, ledRects, colours, g.getInternalContext().getPhysicalPixelScaleFactor(), backdrop);
 
     for (int c = 0; c < LedMeterModel::columnCount; ++c)
         for (int i = 0; i < LedMeterModel::ledCount; ++i)

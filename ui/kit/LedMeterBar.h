@@ -37,11 +37,17 @@ public:
     // the LEDs that changed since the last repaint.
     juce::Rectangle<int> getLastRepaintArea() const noexcept { return lastRepaintArea; }
 
+    // What lies behind the meter, painted in the meter's coordinates. With one
+    // the meter keeps it in its picture and is opaque, so repainting the meter
+    // does not repaint the window behind it each time. Empty: transparent.
+    void setBackdrop (LedMeterFrame::Backdrop painter);
+
     const LedMeterModel& getModel() const noexcept { return model; }
     const LedMeterLayout::Columns& getLedCells();
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    void moved() override;
 
 private:
     void timerCallback() override { pollMeters(); }
@@ -54,6 +60,7 @@ private:
     juce::Rectangle<int> lastRepaintArea;
     LedMeterModel::LedMask unpainted = 0; // changed LEDs not yet asked to repaint
     int pollsSinceRepaint = pollsPerRepaint;
+    LedMeterFrame::Backdrop backdrop;
     LedMeterFrame frame;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LedMeterBar)

@@ -16,26 +16,36 @@ int alphaFor (float brightness)
 }
 } // namespace
 
-void LedMeterFrame::prepare (const LedMeterLayout::Columns& cells, const Colours& colours, float pixelScale)
+void LedMeterFrame::prepare (juce::Point<int> size, const LedMeterLayout::Columns& cells, const Colours& colours,
+                             float pixelScale, const Backdrop& backdrop)
 {
     const float s = juce::jlimit (0.05f, maxPixelScale, std::isfinite (pixelScale) ? pixelScale : 1.0f);
-    if (frame.isValid() && s == scale && cells == preparedCells && colours == preparedColours)
+    if (frame.isValid() && s == scale && size == preparedSize && cells == preparedCells && colours == preparedColours)
         return;
 
+    preparedSize = size;
     preparedCells = cells;
     preparedColours = colours;
     scale = s;
 
-    juce::Rectangle<float> all;
+    juce::Rectangle<float> covered ((float) size.x, (float) size.y);
     for (const auto& column : cells)
         for (const auto& cell : column)
-            all = all.getUnion (cell);
-    const juce::Rectangle<int> bounds (0, 0, std::max (1, (int) std::ceil (all.getRight() * s) + 2),
-                                       std::max (1, (int) std::ceil (all.getBottom() * s) + 2));
+            covered = covered.getUnion (cell);
+    // A spare pixel on every side: where the meter sits between physical
+    // pixels the frame snaps to the nearest one and must still cover it.
+    const juce::Rectangle<int> bounds (0, 0, std::max (1, (int) std::ceil (covered.getRight() * s) + 2 * margin),
+                                       std::max (1, (int) std::ceil (covered.getBottom() * s) + 2 * margin));
+    const auto toFrame = juce::AffineTransform::scale (s).translated ((float) margin, (float) margin);
     unlitSheet = juce::Image (juce::Image::ARGB, bounds.getWidth(), bounds.getHeight(), true);
     {
         juce::Graphics g (unlitSheet);
-        g.addTransform (juce::AffineTransform::scale (s));
+        g.addTransform (toFrame);
+        if (backdrop != nullptr)
+        {
+            juce::Graphics::ScopedSaveState state (g);
+            backdrop (g);
+        }
         g.setColour (colours.unlit);
         for (const auto& column : cells)
             for (const auto& cell : column)
@@ -47,13 +57,13 @@ void LedMeterFrame::prepare (const LedMeterLayout::Columns& cells, const Colours
         {
             const int k = indexOf (c, i);
             // The drawn LED lies inside its cell, edge pixels included.
-            areas[(size_t) k] = (cells[(size_t) c][(size_t) i] * s).getSmallestIntegerContainer().getIntersection (bounds);
+            const auto area = ((cells[(size_t) c][(size_t) i] * s).getSmallestIntegerContainer() + juce::Point<int> (margin, margin))
+                                  .getIntersection (bounds);
+            areas[(size_t) k] = area;
             auto& sprite = litSprites[(size_t) k];
-            sprite = juce::Image (juce::Image::ARGB, std::max (1, areas[(size_t) k].getWidth()),
-                                  std::max (1, areas[(size_t) k].getHeight()), true);
+            sprite = juce::Image (juce::Image::ARGB, std::max (1, area.getWidth()), std::max (1, area.getHeight()), true);
             juce::Graphics g (sprite);
-            g.addTransform (juce::AffineTransform::scale (s).translated ((float) -areas[(size_t) k].getX(),
-                                                                         (float) -areas[(size_t) k].getY()));
+            g.addTransform (toFrame.translated ((float) -area.getX(), (float) -area.getY()));
             g.setColour (colours.lit[(size_t) i]);
             g.fillEllipse (cells[(size_t) c][(size_t) i].reduced (LedMeterLayout::cellInset));
         }
@@ -128,7 +138,8 @@ void LedMeterFrame::draw (juce::Graphics& g) const
         return;
     // Only the part inside the clip: the renderer's cost of an image grows
     // with the image's height, not with the pixels it ends up touching.
-    const auto area = (g.getClipBounds().toFloat() * scale).getSmallestIntegerContainer().expanded (1).getIntersection (frame.getBounds());
+    const auto area = ((g.getClipBounds().toFloat() * scale).getSmallestIntegerContainer().expanded (1) + juce::Point<int> (margin, margin))
+                          .getIntersection (frame.getBounds());
     if (area.isEmpty())
         return;
     juce::Graphics::ScopedSaveState state (g);
@@ -137,5 +148,6 @@ void LedMeterFrame::draw (juce::Graphics& g) const
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
     g.setOpacity (1.0f);
     g.drawImageTransformed (frame.getClippedImage (area),
-                            juce::AffineTransform::translation ((float) area.getX(), (float) area.getY()).scaled (1.0f / scale));
+                            juce::AffineTransform::translation ((float) (area.getX() - margin), (float) (area.getY() - margin))
+                                .scaled (1.0f / scale));
 }

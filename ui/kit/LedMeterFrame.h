@@ -5,6 +5,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 // The picture of one LED meter at the screen's pixel density, kept between
@@ -23,10 +24,17 @@ public:
         bool operator== (const Colours& o) const noexcept { return unlit == o.unlit && lit == o.lit; }
     };
 
-    // Renders the LED pictures unless they already match these cells, colours
-    // and density (physical pixels per component pixel); a new picture starts
-    // with every LED dark.
-    void prepare (const LedMeterLayout::Columns& cells, const Colours& colours, float pixelScale);
+    // Paints what lies behind the meter, in the meter's coordinates.
+    using Backdrop = std::function<void (juce::Graphics&)>;
+
+    // Renders the pictures unless they already match this size, these cells,
+    // colours and density (physical pixels per component pixel); a new picture
+    // starts with every LED dark. With a backdrop the frame is opaque and
+    // covers the whole size, with a pixel to spare on every side.
+    void prepare (juce::Point<int> size, const LedMeterLayout::Columns& cells, const Colours& colours, float pixelScale,
+                  const Backdrop& backdrop);
+    // The next prepare renders everything again (the backdrop changed).
+    void invalidate() noexcept { frame = {}; }
 
     // Brightness 0..1 of one LED; composed into the frame when it changes by a
     // visible step.
@@ -39,9 +47,12 @@ public:
 
 private:
     static constexpr int cellCount = LedMeterModel::columnCount * LedMeterModel::ledCount;
+    // Frame pixel (margin, margin) is the component's top-left physical pixel.
+    static constexpr int margin = 1;
     static int indexOf (int column, int led) noexcept { return column * LedMeterModel::ledCount + led; }
     void compose (int index);
 
+    juce::Point<int> preparedSize;
     LedMeterLayout::Columns preparedCells {};
     Colours preparedColours {};
     float scale = 0.0f;

@@ -158,6 +158,28 @@ TEST (EditorLayout, TheBypassOverlayDimsTheBodyButNotTheTopBar)
     EXPECT_TRUE (kit_test::sameImages (after, before));
 }
 
+// The meters keep the artwork behind them in their own pictures (so moving
+// LEDs do not repaint the artwork): the editor must look as if the artwork
+// were painted behind them, at every size, and after the artwork changed.
+TEST (EditorLayout, TheMetersShowTheArtworkBehindThemExactly)
+{
+    EditorRig rig;
+    auto& e = *rig.editor;
+    const auto transparentMeters = [&] (float scale) {
+        for (auto* meter : { static_cast<LedMeterBar*> (&e.grMeter), static_cast<LedMeterBar*> (&e.peakMeter) })
+            meter->setBackdrop ({});
+        const auto image = render (e, scale);
+        EditorTestProbe (e).attachMeterBackdrops();
+        return image;
+    };
+    ASSERT_TRUE (e.grMeter.isOpaque() && e.peakMeter.isOpaque());
+    for (float scale : { 0.75f, 1.0f, 1.5f, 2.0f })
+        EXPECT_TRUE (kit_test::sameImages (render (e, scale), transparentMeters (scale))) << scale;
+
+    EditorTestProbe (e).clearBackgroundImage();
+    EXPECT_TRUE (kit_test::sameImages (render (e), transparentMeters (1.0f)));
+}
+
 TEST (EditorLayout, TheMonoBackgroundReplacesTheMidSideArea)
 {
     EditorRig stereo (2);

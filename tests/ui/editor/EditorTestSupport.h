@@ -41,7 +41,9 @@ public:
     {
         editor.backgroundImage = {};
         editor.background.setImage ({});
+        editor.attachMeterBackdrops();
     }
+    void attachMeterBackdrops() { editor.attachMeterBackdrops(); }
     juce::Timer& refreshTimer() noexcept { return editor; }
     void runTimer() { editor.timerCallback(); }
     void runAsyncUpdate() { editor.handleAsyncUpdate(); }

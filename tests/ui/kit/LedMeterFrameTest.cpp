@@ -93,7 +93,7 @@ TEST (LedMeterFrame, LooksLikeTheLedsPaintedDirectly)
         const auto cells = LedMeterLayout::compute ((float) k.width, (float) k.height, true);
         const auto colours = testColours();
         LedMeterFrame frame;
-        frame.prepare (cells, colours, k.scale);
+        frame.prepare ({ k.width, k.height }, cells, colours, k.scale, {});
         for (const auto* pattern : { &first, &second, &dark })
             EXPECT_LE (largestDifference (paintedFromFrame (frame, { k.width, k.height }, k.scale, *pattern),
                                           paintedDirectly (cells, colours, { k.width, k.height }, k.scale, *pattern)),
@@ -107,11 +107,11 @@ TEST (LedMeterFrame, NewColoursOrDensityRedrawTheLeds)
     auto colours = testColours();
     const Pattern half = [] (int, int) { return 0.5f; };
     LedMeterFrame frame;
-    frame.prepare (cells, colours, 1.0f);
+    frame.prepare ({ 48, 272 }, cells, colours, 1.0f, {});
     paintedFromFrame (frame, { 48, 272 }, 1.0f, half);
 
     colours.lit.fill (juce::Colours::limegreen);
-    frame.prepare (cells, colours, 2.0f);
+    frame.prepare ({ 48, 272 }, cells, colours, 2.0f, {});
     EXPECT_EQ (frame.getPixelScale(), 2.0f);
     EXPECT_LE (largestDifference (paintedFromFrame (frame, { 48, 272 }, 2.0f, half),
                                   paintedDirectly (cells, colours, { 48, 272 }, 2.0f, half)),
