@@ -26,7 +26,7 @@ foreach(_state IN LISTS _cases)
          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"filterState\" val=\"${_state}\"/>\n</PROPERTIES>\n")
 
     execute_process(COMMAND ${CMAKE_COMMAND} -E env "HOME=${_home}" "XDG_CONFIG_HOME=${_home}/.config" "TMPDIR=${_home}"
-                            "${XVFB_RUN}" -a "${TIMEOUT}" 3 "${STANDALONE}"
+                            "${XVFB_RUN}" -a -n 140 "${TIMEOUT}" 3 "${STANDALONE}"
                     RESULT_VARIABLE _result OUTPUT_VARIABLE _output ERROR_VARIABLE _output)
     if(_result EQUAL 124)
         message(STATUS "\"${_state}\": still running after 3 s")

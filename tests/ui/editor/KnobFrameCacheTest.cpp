@@ -4,24 +4,10 @@
 
 #include "ui/editor/BilinearWarp.h"
 #include "ui/editor/KnobFrameCache.h"
+#include "ui/kit/KitTestHelpers.h"
 
 namespace
 {
-// Largest difference of any channel between two images of one size.
-int maxChannelDifference (const juce::Image& a, const juce::Image& b)
-{
-    int worst = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-            worst = juce::jmax (worst, std::abs (p.getAlpha() - q.getAlpha()), std::abs (p.getRed() - q.getRed()),
-                                std::abs (p.getGreen() - q.getGreen()));
-            worst = juce::jmax (worst, std::abs (p.getBlue() - q.getBlue()));
-        }
-    return worst;
-}
-
 // Mean absolute difference over all channels.
 double meanDifference (const juce::Image& a, const juce::Image& b)
 {
@@ -65,7 +51,7 @@ TEST (KnobFrameCache, FramesMatchTheKitsDrawingOfTheTurnedArtwork)
         // One to one (200 %): the same bilinear sampling as the kit's.
         const auto ours = lnf.renderFrame (art, size, size, size * 2, size * 2, angle);
         const auto kit = kitFrame (lnf, s, 2.0f);
-        EXPECT_LE (maxChannelDifference (ours, kit), 6) << type; // sub-pixel positions rounded apart
+        EXPECT_LE (kit_test::maxChannelDifference (ours, kit), 6) << type; // sub-pixel positions rounded apart
 
         // Reduced (100 %, 75 %): filtered first, so close on average rather than per pixel.
         for (float scale : { 1.0f, 0.75f })

@@ -34,6 +34,21 @@ inline int countPixels (const juce::Image& image, const std::function<bool (juce
     return n;
 }
 
+// Largest difference of any channel between two images of one size.
+inline int maxChannelDifference (const juce::Image& a, const juce::Image& b)
+{
+    int worst = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            worst = juce::jmax (worst, std::abs (p.getAlpha() - q.getAlpha()), std::abs (p.getRed() - q.getRed()),
+                                std::abs (p.getGreen() - q.getGreen()));
+            worst = juce::jmax (worst, std::abs (p.getBlue() - q.getBlue()));
+        }
+    return worst;
+}
+
 inline bool sameImages (const juce::Image& a, const juce::Image& b)
 {
     if (a.getBounds() != b.getBounds())

@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "ui/kit/KitTestHelpers.h"
 #include "ui/kit/LedMeterFrame.h"
 
-#include <algorithm>
-#include <cstdlib>
 #include <functional>
 
 namespace
@@ -60,19 +59,6 @@ juce::Image paintedFromFrame (LedMeterFrame& frame, juce::Point<int> size, float
     return image;
 }
 
-int largestDifference (const juce::Image& a, const juce::Image& b)
-{
-    int worst = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-            worst = std::max ({ worst, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
-                                std::abs (p.getBlue() - q.getBlue()) });
-        }
-    return worst;
-}
-
 // The kept picture must look like painting each LED afresh: at every density
 // the editor runs at, for a short meter whose LEDs share edge pixels, and after
 // brightness changes (a stale LED would show the old picture).
@@ -95,7 +81,7 @@ TEST (LedMeterFrame, LooksLikeTheLedsPaintedDirectly)
         LedMeterFrame frame;
         frame.prepare ({ k.width, k.height }, cells, colours, k.scale, {});
         for (const auto* pattern : { &first, &second, &dark })
-            EXPECT_LE (largestDifference (paintedFromFrame (frame, { k.width, k.height }, k.scale, *pattern),
+            EXPECT_LE (kit_test::maxChannelDifference (paintedFromFrame (frame, { k.width, k.height }, k.scale, *pattern),
                                           paintedDirectly (cells, colours, { k.width, k.height }, k.scale, *pattern)),
                        k.tolerance);
     }
@@ -113,7 +99,7 @@ TEST (LedMeterFrame, NewColoursOrDensityRedrawTheLeds)
     colours.lit.fill (juce::Colours::limegreen);
     frame.prepare ({ 48, 272 }, cells, colours, 2.0f, {});
     EXPECT_EQ (frame.getPixelScale(), 2.0f);
-    EXPECT_LE (largestDifference (paintedFromFrame (frame, { 48, 272 }, 2.0f, half),
+    EXPECT_LE (kit_test::maxChannelDifference (paintedFromFrame (frame, { 48, 272 }, 2.0f, half),
                                   paintedDirectly (cells, colours, { 48, 272 }, 2.0f, half)),
                2);
 }
