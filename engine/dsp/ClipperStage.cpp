@@ -1,5 +1,6 @@
 #include "engine/dsp/ClipperStage.h"
 
+#include "engine/dsp/BiquadPair.h"
 #include "engine/dsp/Float4.h"
 
 #include <algorithm>
@@ -411,6 +412,8 @@ void ClipperStage::shapeCurvePiece (const BlockSetup& b, int j0, int m, int runS
     const int sub0 = j0 - i0 * factor;
 
     bool uniform = true;
+    bool anySilent = false;
+    int tapeLowPassCount = 0;
     {
         int i = i0, sub = sub0;
         for (int k = 0; k < m; ++k)
@@ -418,7 +421,11 @@ void ClipperStage::shapeCurvePiece (const BlockSetup& b, int j0, int m, int runS
             const int local = i - runStart;
             s.ceiling[k] = runCeiling[local];
             s.coefficientsAt[k] = runCoeffs + runIndex[local];
+            s.compensation[k] = b.compensation[i];
+            s.wet[k] = s.coefficientsAt[k]->wet;
             uniform = uniform && s.coefficientsAt[k] == s.coefficientsAt[0];
+            anySilent = anySilent || ClipCurves::isSilent (*s.coefficientsAt[k]);
+            tapeLowPassCount += runDrive[local] > ClipCurves::tapeLowPassDrive ? 1 : 0;
             if (++sub == factor)
             {
                 sub = 0;
@@ -426,24 +433,44 @@ void ClipperStage::shapeCurvePiece (const BlockSetup& b, int j0, int m, int runS
             }
         }
     }
+    s.anySilent = anySilent;
+    s.tapeLowPassOn = tapeLowPassCount == m;
+    s.tapeLowPassMixed = tapeLowPassCount != 0 && tapeLowPassCount != m;
     if (uniform)
         runCurveSteps<Mode, true> (b, m);
     else
         runCurveSteps<Mode, false> (b, m);
 
-    // The states after the curve, then the filters around it, the gain
-    // reduction and the ceiling, sample by sample.
-    constexpr int numSlots = ClipCurves::transcendentalCount<Mode> + 2;
+    // The rest in ranges between the emphasis redesigns (every
+    // emphasisInterval host samples, before the sample that starts one).
+    int k = 0, i = i0, sub = sub0;
+    while (k < m)
+    {
+        if (sub == 0 && i > 0 && i % emphasisInterval == 0)
+            designModeEmphasis (Mode, ClipCurves::emphasisAmount (runDrive[i - runStart]), b.rate);
+        const int nextRedesign = (i / emphasisInterval + 1) * emphasisInterval;
+        const int end = std::min (m, k + (nextRedesign - i) * factor - sub);
+        if (! finishCurveRangeInPairs<Mode> (b, j0, m, k, end))
+            finishCurveRange<Mode> (b, j0, m, k, end, i, sub, runStart, runDrive);
+        const int steps = sub + (end - k);
+        i += steps / factor;
+        sub = steps % factor;
+        k = end;
+    }
+}
+
+template <int Mode>
+void ClipperStage::finishCurveRange (const BlockSetup& b, int j0, int m, int k0, int k1, int i, int sub, int runStart,
+                                     const float* runDrive) noexcept
+{
+    const Scratch& s = scratch;
     const ClipEngineParams& p = params;
     const int numUsed = b.right != nullptr ? 2 : 1;
-    int i = i0, sub = sub0;
-    for (int k = 0; k < m; ++k)
+    for (int k = k0; k < k1; ++k)
     {
         const float c = s.ceiling[k];
         const float d = runDrive[i - runStart];
         const ClipCurves::Coefficients& coeffs = *s.coefficientsAt[k];
-        if (sub == 0 && i > 0 && i % emphasisInterval == 0)
-            designModeEmphasis (Mode, ClipCurves::emphasisAmount (d), b.rate);
         const float comp = b.compensation[i];
         const int j = j0 + k;
         const bool silent = ClipCurves::isSilent (coeffs);
@@ -457,16 +484,213 @@ void ClipperStage::shapeCurvePiece (const BlockSetup& b, int j0, int m, int runS
             const float shaped = ClipCurves::shapeAfterCurve<Mode> (coeffs, ch, xn, d, v, comp, *this);
             (ch == 0 ? b.left : b.right)[j] = finishSample (ch, xn, shaped, c, b.postLowCutOn);
         }
-        static_assert (numSlots <= ClipCurves::maxSlots, "the scratch holds every slot");
 
         if (crossfading && --crossfadeRemaining <= 0)
             finishCrossfade();
-        if (++sub == factor)
+        if (++sub == b.factor)
         {
             sub = 0;
             ++i;
         }
     }
+}
+
+template <int Mode>
+bool ClipperStage::finishCurveRangeInPairs (const BlockSetup& b, int j0, int m, int k0, int k1) noexcept
+{
+    Scratch& s = scratch;
+    if (b.right == nullptr || s.anySilent || s.tapeLowPassMixed || crossfading)
+        return false;
+    Channel& left = chans[0];
+    Channel& right = chans[1];
+
+    // A section at rest in both channels stays so over the range (no
+    // redesign falls inside it); one with a real design runs for every sample.
+    // Anything else (an identity design whose memory has not yet died away)
+    // decides sample by sample, as finishCurveRange does.
+    enum class Use { skip, run, mixed };
+    const auto use = [] (const Biquad& l, const Biquad& r) noexcept
+    {
+        if (l.isTransparent() && r.isTransparent())
+            return Use::skip;
+        if (! l.hasIdentityDesign() && ! r.hasIdentityDesign())
+            return Use::run;
+        return Use::mixed;
+    };
+    const Use usePeak1 = use (left.peak1, right.peak1);
+    const Use usePeak2 = use (left.peak2, right.peak2);
+    if (usePeak1 == Use::mixed || usePeak2 == Use::mixed)
+        return false;
+
+    // The mode high-pass: off at zero wet, else at a wet amount that holds.
+    if (left.wet.remaining != 0 || right.wet.remaining != 0)
+        return false;
+    const bool highPassOn = left.wet.current != 0.0f;
+    if (highPassOn != (right.wet.current != 0.0f))
+        return false;
+
+    // Each step below runs over the whole range before the next, so each
+    // loop holds one or two recursions (both channels side by side) or none.
+    float* const valueL = s.shaped[0];
+    float* const valueR = s.shaped[1];
+
+    // The states after the curve.
+    if constexpr (ClipCurves::hasStateAfter<Mode>)
+    {
+        const ClipEngineParams p = params; // a local copy: nothing in the loop can change it
+        ClipCurves::ModeState stateL = curves.state (0, Mode), stateR = curves.state (1, Mode);
+        for (int k = k0; k < k1; ++k)
+        {
+            const ClipCurves::Coefficients& coeffs = *s.coefficientsAt[k];
+            valueL[k] = ClipCurves::advanceAfterOn<Mode> (stateL, coeffs, p, valueL[k], s.curveSlots[0] + k, m);
+            valueR[k] = ClipCurves::advanceAfterOn<Mode> (stateR, coeffs, p, valueR[k], s.curveSlots[1] + k, m);
+        }
+        curves.state (0, Mode) = stateL;
+        curves.state (1, Mode) = stateR;
+    }
+
+    // The emphasis (processEmphasis).
+    runEmphasisInPairs (usePeak1 == Use::run, usePeak2 == Use::run, Mode == ClipCurves::tape && s.tapeLowPassOn, k0, k1);
+
+    // The wet share and the loudness compensation (shapeAfterCurve), then the
+    // mode high-pass at its resting wet amount (processModeBiquads).
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        float* v = s.shaped[ch];
+        const float* x = s.normalised[ch];
+        int k = k0;
+        for (; k + 4 <= k1; k += 4)
+        {
+            const Float4 xk = Float4::load (x + k);
+            ((xk + Float4::load (s.wet + k) * (Float4::load (v + k) - xk)) * Float4::load (s.compensation + k)).store (v + k);
+        }
+        for (; k < k1; ++k)
+            v[k] = (x[k] + s.wet[k] * (v[k] - x[k])) * s.compensation[k];
+    }
+    if (highPassOn)
+    {
+        BiquadPair highPass (left.modeHighPass[(size_t) activeSet], right.modeHighPass[(size_t) activeSet]);
+        const Double2 wet = Double2::set ((double) left.wet.current, (double) right.wet.current);
+        for (int k = k0; k < k1; ++k)
+        {
+            const Double2 w = Double2::set (valueL[k], valueR[k]);
+            const Double2 y = w + (highPass.process (w) - w) * wet;
+            valueL[k] = (float) y.lane (0);
+            valueR[k] = (float) y.lane (1);
+        }
+        highPass.storeTo (left.modeHighPass[(size_t) activeSet], right.modeHighPass[(size_t) activeSet]);
+    }
+
+    // finishSample: held to +-1, the gain reduction, back at the ceiling, the
+    // post low cut and the ceiling's hold.
+    const Float4 one = Float4::broadcast (1.0f), tiny = Float4::broadcast (1.0e-9f);
+    const auto holdTo = [] (Float4 v, Float4 limit) noexcept
+    {
+        const Float4 low = Float4::broadcast (0.0f) - limit; // limits are positive
+        const Float4 raised = select (low > v, low, v);
+        return select (limit < raised, limit, raised);
+    };
+    float* const out[2] = { b.left + j0, b.right + j0 };
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        Channel& chan = chans[(size_t) ch];
+        float* v = s.shaped[ch];
+        const float* x = s.normalised[ch];
+        float* target = b.postLowCutOn ? v : out[ch];
+        Float4 minRatio = Float4::broadcast (chan.minRatio);
+        int k = k0;
+        for (; k + 4 <= k1; k += 4)
+        {
+            const Float4 shaped = ClipCurves::clampSym (Float4::load (v + k), 1.0f);
+            const Float4 y = ClipCurves::clampSym (shaped, 1.0f);
+            const Float4 level = abs (Float4::load (x + k));
+            const Float4 a = select (abs (shaped) > one, one, abs (y) + tiny);
+            const Float4 ratio = a / (level + tiny);
+            minRatio = select (level > one, min (minRatio, ratio), minRatio);
+            const Float4 scaled = y * Float4::load (s.ceiling + k);
+            (b.postLowCutOn ? scaled : holdTo (scaled, Float4::load (s.ceiling + k))).store (target + k);
+        }
+        float lowest = minRatio.lane (0);
+        for (int lane = 1; lane < 4; ++lane)
+            lowest = std::min (lowest, minRatio.lane (lane));
+        chan.minRatio = lowest;
+        for (; k < k1; ++k)
+        {
+            const float shaped = ClipCurves::clampSym (v[k], 1.0f);
+            const float y = ClipCurves::clampSym (shaped, 1.0f);
+            const float level = std::fabs (x[k]);
+            if (level > 1.0f)
+            {
+                const float a = std::fabs (shaped) > 1.0f ? 1.0f : std::fabs (y) + 1.0e-9f;
+                const float ratio = a / (level + 1.0e-9f);
+                chan.minRatio = ratio < chan.minRatio ? ratio : chan.minRatio;
+            }
+            const float scaled = y * s.ceiling[k];
+            target[k] = b.postLowCutOn ? scaled : ClipCurves::clampSym (scaled, s.ceiling[k]);
+        }
+    }
+    if (b.postLowCutOn)
+    {
+        BiquadPair postLowCut (left.postLowCut, right.postLowCut);
+        for (int k = k0; k < k1; ++k)
+        {
+            const Double2 filtered = postLowCut.process (Double2::set (valueL[k], valueR[k]));
+            out[0][k] = ClipCurves::clampSym ((float) filtered.lane (0), s.ceiling[k]);
+            out[1][k] = ClipCurves::clampSym ((float) filtered.lane (1), s.ceiling[k]);
+        }
+        postLowCut.storeTo (left.postLowCut, right.postLowCut);
+    }
+    return true;
+}
+
+namespace
+{
+// The emphasis sections that run, over both channels' values in place
+// (ClipperStage::processEmphasis, in double precision between the sections).
+template <bool Peak1, bool Peak2, bool TapeLowPass>
+void emphasise (BiquadPair& peak1, BiquadPair& peak2, BiquadPair& tapeLowPass, float* left, float* right, int k0,
+                int k1) noexcept
+{
+    for (int k = k0; k < k1; ++k)
+    {
+        Double2 e = Double2::set (left[k], right[k]);
+        if constexpr (Peak1)
+            e = peak1.process (e);
+        if constexpr (Peak2)
+            e = peak2.process (e);
+        if constexpr (TapeLowPass)
+            e = tapeLowPass.process (e);
+        left[k] = (float) e.lane (0);
+        right[k] = (float) e.lane (1);
+    }
+}
+} // namespace
+
+void ClipperStage::runEmphasisInPairs (bool runPeak1, bool runPeak2, bool runTapeLowPass, int k0, int k1) noexcept
+{
+    if (! (runPeak1 || runPeak2 || runTapeLowPass))
+        return;
+    Channel& l = chans[0];
+    Channel& r = chans[1];
+    BiquadPair peak1 (l.peak1, r.peak1), peak2 (l.peak2, r.peak2), tapeLowPass (l.tapeLowPass, r.tapeLowPass);
+    float* left = scratch.shaped[0];
+    float* right = scratch.shaped[1];
+    switch ((runPeak1 ? 1 : 0) | (runPeak2 ? 2 : 0) | (runTapeLowPass ? 4 : 0))
+    {
+        case 1: emphasise<true, false, false> (peak1, peak2, tapeLowPass, left, right, k0, k1); break;
+        case 2: emphasise<false, true, false> (peak1, peak2, tapeLowPass, left, right, k0, k1); break;
+        case 3: emphasise<true, true, false> (peak1, peak2, tapeLowPass, left, right, k0, k1); break;
+        case 4: emphasise<false, false, true> (peak1, peak2, tapeLowPass, left, right, k0, k1); break;
+        case 5: emphasise<true, false, true> (peak1, peak2, tapeLowPass, left, right, k0, k1); break;
+        case 6: emphasise<false, true, true> (peak1, peak2, tapeLowPass, left, right, k0, k1); break;
+        default: emphasise<true, true, true> (peak1, peak2, tapeLowPass, left, right, k0, k1); break;
+    }
+    if (runPeak1)
+        peak1.storeTo (l.peak1, r.peak1);
+    if (runPeak2)
+        peak2.storeTo (l.peak2, r.peak2);
+    if (runTapeLowPass)
+        tapeLowPass.storeTo (l.tapeLowPass, r.tapeLowPass);
 }
 
 template <int Mode, typename CoefficientsAt>
