@@ -289,19 +289,51 @@ void ClipperStage::runBlock (const BlockSetup& b) noexcept
     for (int runStart = 0; runStart < b.hostLength; runStart += coefficientRun)
     {
         const int runLength = std::min (coefficientRun, b.hostLength - runStart);
+
+        // The drive held to 0..1 and the usable ceiling, four host samples at a
+        // time; and whether the drive holds still over the run (the usual case).
+        bool driveHolds = true;
+        {
+            const Float4 first = Float4::broadcast (ClipCurves::clampUnit (b.drive[runStart]));
+            const Float4 zero = Float4::broadcast (0.0f), one = Float4::broadcast (1.0f);
+            const Float4 floor = Float4::broadcast (minCeiling);
+            Float4::Mask moved = Float4::Mask::none();
+            int k = 0;
+            for (; k + 4 <= runLength; k += 4)
+            {
+                const Float4 d = ClipCurves::clampUnit (Float4::load (b.drive + runStart + k));
+                d.store (runDrive.data() + k);
+                moved = moved | (d != first);
+                Float4 c = Float4::load (b.ceiling + runStart + k);
+                c = select (c - c == zero, c, one); // not finite: 1
+                select (c > floor, c, floor).store (runCeiling.data() + k);
+            }
+            driveHolds = ! moved.any();
+            for (; k < runLength; ++k)
+            {
+                const float d = ClipCurves::clampUnit (b.drive[runStart + k]);
+                runDrive[(size_t) k] = d;
+                driveHolds = driveHolds && d == runDrive[0];
+                float c = b.ceiling[runStart + k];
+                if (! std::isfinite (c))
+                    c = 1.0f;
+                runCeiling[(size_t) k] = c > minCeiling ? c : minCeiling;
+            }
+        }
+
         bool runSilent = true;
         int distinct = 0;
         for (int k = 0; k < runLength; ++k)
         {
             const int i = runStart + k;
-            const float d = ClipCurves::clampUnit (b.drive[i]);
-            runDrive[(size_t) k] = d;
-
-            float c = b.ceiling[i];
-            if (! std::isfinite (c))
-                c = 1.0f;
-            runCeiling[(size_t) k] = c > minCeiling ? c : minCeiling;
-
+            const float d = runDrive[(size_t) k];
+            if (k > 0 && driveHolds)
+            {
+                // Every later sample takes the first one's coefficients and compensation.
+                std::fill_n (runIndex.data() + k, runLength - k, runIndex[(size_t) k - 1]);
+                std::fill_n (b.compensation + i, runLength - k, compValue);
+                break;
+            }
             if (k > 0 && d == runDrive[(size_t) k - 1])
             {
                 runIndex[(size_t) k] = runIndex[(size_t) k - 1];
