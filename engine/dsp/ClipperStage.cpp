@@ -1006,8 +1006,9 @@ void ClipperStage::shapeSilentPiece (const BlockSetup& b, int j0, int m, int run
             const Float4 xn = clampTo (Float4::load (x + k) / c, inputFloor, inputLimit);
             const Float4 y = clampTo (xn, minusOne, one); // the curve's output, held to +-1 twice
             const Float4 level = abs (xn);
-            const Float4 ratio = (abs (y) + tiny) / (level + tiny);
-            minRatio = select (level > one, min (minRatio, ratio), minRatio);
+            const Float4::Mask over = level > one;
+            if (over.any()) // the ratio counts only where the input was over the ceiling
+                minRatio = select (over, min (minRatio, (abs (y) + tiny) / (level + tiny)), minRatio);
             const Float4 scaled = y * c;
             clampTo (scaled, Float4::broadcast (0.0f) - c, c).store (out + k);
         }
