@@ -636,9 +636,12 @@ bool ClipperStage::finishCurveRangeInPairs (const BlockSetup& b, int j0, int m, 
             const Float4 shaped = ClipCurves::clampSym (Float4::load (v + k), 1.0f);
             const Float4 y = ClipCurves::clampSym (shaped, 1.0f);
             const Float4 level = abs (Float4::load (x + k));
-            const Float4 a = select (abs (shaped) > one, one, abs (y) + tiny);
-            const Float4 ratio = a / (level + tiny);
-            minRatio = select (level > one, min (minRatio, ratio), minRatio);
+            const Float4::Mask over = level > one;
+            if (over.any()) // the ratio counts only where the input was over the ceiling
+            {
+                const Float4 a = select (abs (shaped) > one, one, abs (y) + tiny);
+                minRatio = select (over, min (minRatio, a / (level + tiny)), minRatio);
+            }
             const Float4 scaled = y * Float4::load (s.ceiling + k);
             (b.postLowCutOn ? scaled : holdTo (scaled, Float4::load (s.ceiling + k))).store (target + k);
         }
@@ -871,7 +874,15 @@ void ClipperStage::detectPiece (const BlockSetup& b, int j0, int m) noexcept
             float* level = s.slew[1]; // free until the slew is computed below
             const float* xl = s.input[0];
             const float* xr = s.input[1];
-            for (int k = 0; k < m; ++k)
+            int k = 0;
+            for (; k + 2 <= m; k += 2) // two samples side by side, as below
+            {
+                const Double2 l = Double2::set (xl[k], xl[k + 1]), r = Double2::set (xr[k], xr[k + 1]);
+                const Double2 v = sqrt ((l * l + r * r) * 0.5);
+                level[k] = (float) v.lane (0);
+                level[k + 1] = (float) v.lane (1);
+            }
+            for (; k < m; ++k)
                 level[k] = (float) std::sqrt (((double) xl[k] * xl[k] + (double) xr[k] * xr[k]) * 0.5);
             if (std::memcmp (&left.envelope, &right.envelope, sizeof (float)) == 0)
             {
@@ -900,19 +911,35 @@ void ClipperStage::detectPiece (const BlockSetup& b, int j0, int m) noexcept
     // Slew against the sample slewN steps back, in the scale of 44.1 kHz.
     const int back = b.slewN;
     const float scale = b.slewR;
+    // The sample k is measured against: back steps earlier in the piece, or
+    // from the ring (which holds the last samples of the pieces before) for the
+    // first ones. The ring takes this piece's last samples afterwards.
+    const auto earlier = [&] (const Channel& c, const float* x, int k) noexcept
+    {
+        return k >= back ? x[k - back] : c.slewHistory[(size_t) ((c.slewWrite + k - back) & (maxSlewSpacing - 1))];
+    };
+    const auto keepLast = [&] (Channel& c, const float* x) noexcept
+    {
+        for (int k = std::max (0, m - maxSlewSpacing); k < m; ++k)
+            c.slewHistory[(size_t) ((c.slewWrite + k) & (maxSlewSpacing - 1))] = x[k];
+        c.slewWrite = (c.slewWrite + m) & (maxSlewSpacing - 1);
+    };
     if constexpr (ComputeSlew)
     {
+        const Float4 scale4 = Float4::broadcast (scale);
         for (int ch = 0; ch < numUsed; ++ch)
         {
             Channel& c = chans[(size_t) ch];
-            for (int k = 0; k < m; ++k)
-            {
-                const float x = s.input[ch][k];
-                const float previous = c.slewHistory[(size_t) ((c.slewWrite - back) & (maxSlewSpacing - 1))];
-                c.slewHistory[(size_t) c.slewWrite] = x;
-                c.slewWrite = (c.slewWrite + 1) & (maxSlewSpacing - 1);
-                s.slew[ch][k] = std::fabs (x - previous) * scale;
-            }
+            const float* x = s.input[ch];
+            float* slew = s.slew[ch];
+            int k = 0;
+            for (; k < std::min (back, m); ++k)
+                slew[k] = std::fabs (x[k] - earlier (c, x, k)) * scale;
+            for (; k + 4 <= m; k += 4)
+                (abs (Float4::load (x + k) - Float4::load (x + k - back)) * scale4).store (slew + k);
+            for (; k < m; ++k)
+                slew[k] = std::fabs (x[k] - x[k - back]) * scale;
+            keepLast (c, x);
         }
         if (stereo && b.linked)
             for (int k = 0; k < m; ++k)
@@ -929,14 +956,8 @@ void ClipperStage::detectPiece (const BlockSetup& b, int j0, int m) noexcept
         {
             Channel& c = chans[(size_t) ch];
             const float* x = s.input[ch];
-            const int before = m - 1 - back; // the sample the last one is measured against
-            const float previous = before >= 0
-                                       ? x[before]
-                                       : c.slewHistory[(size_t) ((c.slewWrite + m - 1 - back) & (maxSlewSpacing - 1))];
-            last[ch] = std::fabs (x[m - 1] - previous) * scale;
-            for (int k = std::max (0, m - maxSlewSpacing); k < m; ++k)
-                c.slewHistory[(size_t) ((c.slewWrite + k) & (maxSlewSpacing - 1))] = x[k];
-            c.slewWrite = (c.slewWrite + m) & (maxSlewSpacing - 1);
+            last[ch] = std::fabs (x[m - 1] - earlier (c, x, m - 1)) * scale;
+            keepLast (c, x);
         }
         if (stereo && b.linked)
             last[0] = last[1] = std::max (last[0], last[1]);

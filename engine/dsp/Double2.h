@@ -1,7 +1,12 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__GNUC__) && defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
 
 // Two doubles worked on side by side (one per channel of a stereo pair). Every
 // lane does exactly what the scalar expression would do (IEEE add, subtract,
@@ -71,6 +76,18 @@ struct Double2
         for (int i = 0; i < 2; ++i)
             r.v.lane[i] = mask.m.lane[i] != 0 ? a.v.lane[i] : b.v.lane[i];
         return r;
+#endif
+    }
+
+    friend Double2 operator* (Double2 a, double b) noexcept { return a * broadcast (b); }
+
+    // The correctly rounded square root of each lane, as std::sqrt.
+    friend Double2 sqrt (Double2 a) noexcept
+    {
+#if defined(__GNUC__) && defined(__SSE2__)
+        return { _mm_sqrt_pd (a.v) };
+#else
+        return set (std::sqrt (a.lane (0)), std::sqrt (a.lane (1)));
 #endif
     }
 
