@@ -34,17 +34,6 @@ struct BiquadPair
         return y;
     }
 
-    // process() in the lanes of `on`; elsewhere the input passes and the
-    // state holds. Without a branch, so a loop can choose per section
-    // without the compiler giving up on keeping the states in registers.
-    Double2 processWhere (const Double2::Mask& on, Double2 x) noexcept
-    {
-        const Double2 y = b0 * x + z1;
-        z1 = select (on, b1 * x - a1 * y + z2, z1);
-        z2 = select (on, b2 * x - a2 * y, z2);
-        return select (on, y, x);
-    }
-
     void storeTo (Biquad& left, Biquad& right) const noexcept
     {
         left.setState ({ z1.lane (0), z2.lane (0) });

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 
 #if defined(__GNUC__) && defined(__SSE2__)
@@ -10,7 +9,8 @@
 
 // Two doubles worked on side by side (one per channel of a stereo pair). Every
 // lane does exactly what the scalar expression would do (IEEE add, subtract,
-// multiply), so code written with it matches its scalar form bit for bit. GCC
+// multiply, square root), so code written with it matches its scalar form bit
+// for bit. GCC
 // and Clang map it to one SIMD register on any target; other compilers get two
 // scalar lanes.
 struct Double2
@@ -38,45 +38,6 @@ struct Double2
         double lanes[2];
         std::memcpy (lanes, &v, sizeof (lanes));
         return lanes[i];
-    }
-
-    // Lane choices: all bits set where true.
-    struct Mask
-    {
-#if defined(__GNUC__)
-        typedef int64_t Bits __attribute__ ((vector_size (16)));
-#else
-        struct Bits
-        {
-            int64_t lane[2];
-        };
-#endif
-        Bits m;
-        static Mask of (bool left, bool right) noexcept
-        {
-            const int64_t lanes[2] = { left ? -1 : 0, right ? -1 : 0 };
-            Mask r;
-            std::memcpy (&r.m, lanes, sizeof (r.m));
-            return r;
-        }
-    };
-    // mask ? a : b, lane by lane, without a branch.
-    friend Double2 select (const Mask& mask, Double2 a, Double2 b) noexcept
-    {
-#if defined(__GNUC__)
-        Mask::Bits x, y;
-        std::memcpy (&x, &a.v, sizeof (x));
-        std::memcpy (&y, &b.v, sizeof (y));
-        const Mask::Bits bits = (mask.m & x) | (~mask.m & y);
-        Double2 r;
-        std::memcpy (&r.v, &bits, sizeof (bits));
-        return r;
-#else
-        Double2 r;
-        for (int i = 0; i < 2; ++i)
-            r.v.lane[i] = mask.m.lane[i] != 0 ? a.v.lane[i] : b.v.lane[i];
-        return r;
-#endif
     }
 
     friend Double2 operator* (Double2 a, double b) noexcept { return a * broadcast (b); }
