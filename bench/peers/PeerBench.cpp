@@ -1,4 +1,4 @@
-// Third-party LV2 plug-ins installed from the system's packages, timed in the
+// Third-party LV2 limiters installed from the system's packages, timed in the
 // same run, on the same signal and blocks as our processor, so the figures
 // compare directly. Built when lilv's development files are present; a peer
 // that is not installed is reported and skipped.
@@ -30,9 +30,6 @@ const Peer peers[] = {
     { "x42-dpl stereo (defaults)", "http://gareus.org/oss/lv2/dpl#stereo", "x42-plugins", {} },
     { "x42-dpl stereo, true peak", "http://gareus.org/oss/lv2/dpl#stereo", "x42-plugins", { { "truepeak", 1.0f } } },
     { "LSP Limiter stereo", "http://lsp-plug.in/plugins/lv2/limiter_stereo", "lsp-plugins-lv2", {} },
-    { "Calf Saturator", "http://calf.sourceforge.net/plugins/Saturator", "calf-plugins", {} },
-    { "Calf Tape Simulator", "http://calf.sourceforge.net/plugins/TapeSimulator", "calf-plugins", {} },
-    { "ZamTube (one per channel)", "urn:zamaudio:ZamTube", "zam-plugins", {} },
 };
 
 void setParam (BrashivoreAudioProcessor& p, const char* id, float value)

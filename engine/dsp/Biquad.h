@@ -47,6 +47,20 @@ public:
     // True when process() would return its input unchanged and leave the state
     // at zero (a peaking section at 0 dB with a clear state), so callers may skip it.
     bool isTransparent() const noexcept { return identity && z1 == 0.0 && z2 == 0.0; }
+    // The design passes its input through (it stays so until designed again).
+    bool hasIdentityDesign() const noexcept { return identity; }
+
+    // The section's memory, for stepping it elsewhere (BiquadPair) and handing it back.
+    struct State
+    {
+        double z1, z2;
+    };
+    State getState() const noexcept { return { z1, z2 }; }
+    void setState (State s) noexcept
+    {
+        z1 = s.z1;
+        z2 = s.z2;
+    }
 
     Type getType() const noexcept { return type; }
     double getRate() const noexcept { return designRate; }

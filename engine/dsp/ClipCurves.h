@@ -127,6 +127,9 @@ public:
     // Modes whose states come before their calls.
     template <int M>
     static constexpr bool hasStateBefore = M == tape || M == iron || M == exciter || M == crush;
+    // Modes whose advanceAfter changes anything.
+    template <int M>
+    static constexpr bool hasStateAfter = M == tube || M == fet || M == diode || M == crush || M == tape || M == console;
 
     // curveInputs and curveShape hold no state and are written once for one
     // sample (V = float) and for four samples side by side (V = Float4, slots
@@ -144,7 +147,15 @@ public:
     static V curveShape (const Coefficients& c, const ClipEngineParams& p, V slew, const float* slots, int stride) noexcept;
     template <int M>
     float advanceAfter (const Coefficients& c, int channel, const ClipEngineParams& p, float v, const float* slots,
-                        int stride) noexcept;
+                        int stride) noexcept
+    {
+        return advanceAfterOn<M> (states[(size_t) channel][(size_t) M], c, p, v, slots, stride);
+    }
+    // advanceAfter on a given state, for a caller that keeps a copy in hand
+    // for a run of samples (state() gives it and takes it back).
+    template <int M>
+    static float advanceAfterOn (ModeState& s, const Coefficients& c, const ClipEngineParams& p, float v,
+                                 const float* slots, int stride) noexcept;
 
     // The mode's transcendental function over count values in place: atan for
     // "Tape", tanh for the others. tanh is FastTanh unless the exact C library
@@ -186,6 +197,7 @@ public:
                            float slew, float compensation, Filters& filters) noexcept;
 
     const ModeState& state (int channel, int mode) const noexcept { return states[(size_t) channel][(size_t) mode]; }
+    ModeState& state (int channel, int mode) noexcept { return states[(size_t) channel][(size_t) mode]; }
 
 private:
     // Lane helpers for the curves' steps without state (float or Float4).
@@ -449,11 +461,10 @@ inline V ClipCurves::curveShape (const Coefficients& c, const ClipEngineParams& 
 }
 
 template <int M>
-inline float ClipCurves::advanceAfter (const Coefficients& c, int channel, const ClipEngineParams& p, float v,
-                                       const float* slots, int stride) noexcept
+inline float ClipCurves::advanceAfterOn (ModeState& s, const Coefficients& c, const ClipEngineParams& p, float v,
+                                         const float* slots, int stride) noexcept
 {
     const float E = c.intensity;
-    ModeState& s = states[(size_t) channel][(size_t) M];
 
     if constexpr (M == tube || M == fet || M == diode || M == crush)
     {

@@ -1,5 +1,6 @@
 #include "engine/dsp/ClipperStage.h"
 
+#include "engine/dsp/BiquadPair.h"
 #include "engine/dsp/Float4.h"
 
 #include <algorithm>
@@ -288,19 +289,51 @@ void ClipperStage::runBlock (const BlockSetup& b) noexcept
     for (int runStart = 0; runStart < b.hostLength; runStart += coefficientRun)
     {
         const int runLength = std::min (coefficientRun, b.hostLength - runStart);
+
+        // The drive held to 0..1 and the usable ceiling, four host samples at a
+        // time; and whether the drive holds still over the run (the usual case).
+        bool driveHolds = true;
+        {
+            const Float4 first = Float4::broadcast (ClipCurves::clampUnit (b.drive[runStart]));
+            const Float4 zero = Float4::broadcast (0.0f), one = Float4::broadcast (1.0f);
+            const Float4 floor = Float4::broadcast (minCeiling);
+            Float4::Mask moved = Float4::Mask::none();
+            int k = 0;
+            for (; k + 4 <= runLength; k += 4)
+            {
+                const Float4 d = ClipCurves::clampUnit (Float4::load (b.drive + runStart + k));
+                d.store (runDrive.data() + k);
+                moved = moved | (d != first);
+                Float4 c = Float4::load (b.ceiling + runStart + k);
+                c = select (c - c == zero, c, one); // not finite: 1
+                select (c > floor, c, floor).store (runCeiling.data() + k);
+            }
+            driveHolds = ! moved.any();
+            for (; k < runLength; ++k)
+            {
+                const float d = ClipCurves::clampUnit (b.drive[runStart + k]);
+                runDrive[(size_t) k] = d;
+                driveHolds = driveHolds && d == runDrive[0];
+                float c = b.ceiling[runStart + k];
+                if (! std::isfinite (c))
+                    c = 1.0f;
+                runCeiling[(size_t) k] = c > minCeiling ? c : minCeiling;
+            }
+        }
+
         bool runSilent = true;
         int distinct = 0;
         for (int k = 0; k < runLength; ++k)
         {
             const int i = runStart + k;
-            const float d = ClipCurves::clampUnit (b.drive[i]);
-            runDrive[(size_t) k] = d;
-
-            float c = b.ceiling[i];
-            if (! std::isfinite (c))
-                c = 1.0f;
-            runCeiling[(size_t) k] = c > minCeiling ? c : minCeiling;
-
+            const float d = runDrive[(size_t) k];
+            if (k > 0 && driveHolds)
+            {
+                // Every later sample takes the first one's coefficients and compensation.
+                std::fill_n (runIndex.data() + k, runLength - k, runIndex[(size_t) k - 1]);
+                std::fill_n (b.compensation + i, runLength - k, compValue);
+                break;
+            }
             if (k > 0 && d == runDrive[(size_t) k - 1])
             {
                 runIndex[(size_t) k] = runIndex[(size_t) k - 1];
@@ -411,6 +444,8 @@ void ClipperStage::shapeCurvePiece (const BlockSetup& b, int j0, int m, int runS
     const int sub0 = j0 - i0 * factor;
 
     bool uniform = true;
+    bool anySilent = false;
+    int tapeLowPassCount = 0;
     {
         int i = i0, sub = sub0;
         for (int k = 0; k < m; ++k)
@@ -418,7 +453,11 @@ void ClipperStage::shapeCurvePiece (const BlockSetup& b, int j0, int m, int runS
             const int local = i - runStart;
             s.ceiling[k] = runCeiling[local];
             s.coefficientsAt[k] = runCoeffs + runIndex[local];
+            s.compensation[k] = b.compensation[i];
+            s.wet[k] = s.coefficientsAt[k]->wet;
             uniform = uniform && s.coefficientsAt[k] == s.coefficientsAt[0];
+            anySilent = anySilent || ClipCurves::isSilent (*s.coefficientsAt[k]);
+            tapeLowPassCount += runDrive[local] > ClipCurves::tapeLowPassDrive ? 1 : 0;
             if (++sub == factor)
             {
                 sub = 0;
@@ -426,24 +465,44 @@ void ClipperStage::shapeCurvePiece (const BlockSetup& b, int j0, int m, int runS
             }
         }
     }
+    s.anySilent = anySilent;
+    s.tapeLowPassOn = tapeLowPassCount == m;
+    s.tapeLowPassMixed = tapeLowPassCount != 0 && tapeLowPassCount != m;
     if (uniform)
         runCurveSteps<Mode, true> (b, m);
     else
         runCurveSteps<Mode, false> (b, m);
 
-    // The states after the curve, then the filters around it, the gain
-    // reduction and the ceiling, sample by sample.
-    constexpr int numSlots = ClipCurves::transcendentalCount<Mode> + 2;
+    // The rest in ranges between the emphasis redesigns (every
+    // emphasisInterval host samples, before the sample that starts one).
+    int k = 0, i = i0, sub = sub0;
+    while (k < m)
+    {
+        if (sub == 0 && i > 0 && i % emphasisInterval == 0)
+            designModeEmphasis (Mode, ClipCurves::emphasisAmount (runDrive[i - runStart]), b.rate);
+        const int nextRedesign = (i / emphasisInterval + 1) * emphasisInterval;
+        const int end = std::min (m, k + (nextRedesign - i) * factor - sub);
+        if (! finishCurveRangeInPairs<Mode> (b, j0, m, k, end))
+            finishCurveRange<Mode> (b, j0, m, k, end, i, sub, runStart, runDrive);
+        const int steps = sub + (end - k);
+        i += steps / factor;
+        sub = steps % factor;
+        k = end;
+    }
+}
+
+template <int Mode>
+void ClipperStage::finishCurveRange (const BlockSetup& b, int j0, int m, int k0, int k1, int i, int sub, int runStart,
+                                     const float* runDrive) noexcept
+{
+    const Scratch& s = scratch;
     const ClipEngineParams& p = params;
     const int numUsed = b.right != nullptr ? 2 : 1;
-    int i = i0, sub = sub0;
-    for (int k = 0; k < m; ++k)
+    for (int k = k0; k < k1; ++k)
     {
         const float c = s.ceiling[k];
         const float d = runDrive[i - runStart];
         const ClipCurves::Coefficients& coeffs = *s.coefficientsAt[k];
-        if (sub == 0 && i > 0 && i % emphasisInterval == 0)
-            designModeEmphasis (Mode, ClipCurves::emphasisAmount (d), b.rate);
         const float comp = b.compensation[i];
         const int j = j0 + k;
         const bool silent = ClipCurves::isSilent (coeffs);
@@ -457,16 +516,216 @@ void ClipperStage::shapeCurvePiece (const BlockSetup& b, int j0, int m, int runS
             const float shaped = ClipCurves::shapeAfterCurve<Mode> (coeffs, ch, xn, d, v, comp, *this);
             (ch == 0 ? b.left : b.right)[j] = finishSample (ch, xn, shaped, c, b.postLowCutOn);
         }
-        static_assert (numSlots <= ClipCurves::maxSlots, "the scratch holds every slot");
 
         if (crossfading && --crossfadeRemaining <= 0)
             finishCrossfade();
-        if (++sub == factor)
+        if (++sub == b.factor)
         {
             sub = 0;
             ++i;
         }
     }
+}
+
+template <int Mode>
+bool ClipperStage::finishCurveRangeInPairs (const BlockSetup& b, int j0, int m, int k0, int k1) noexcept
+{
+    Scratch& s = scratch;
+    if (b.right == nullptr || s.anySilent || s.tapeLowPassMixed || crossfading)
+        return false;
+    Channel& left = chans[0];
+    Channel& right = chans[1];
+
+    // A section at rest in both channels stays so over the range (no
+    // redesign falls inside it); one with a real design runs for every sample.
+    // Anything else (an identity design whose memory has not yet died away)
+    // decides sample by sample, as finishCurveRange does.
+    enum class Use { skip, run, mixed };
+    const auto use = [] (const Biquad& l, const Biquad& r) noexcept
+    {
+        if (l.isTransparent() && r.isTransparent())
+            return Use::skip;
+        if (! l.hasIdentityDesign() && ! r.hasIdentityDesign())
+            return Use::run;
+        return Use::mixed;
+    };
+    const Use usePeak1 = use (left.peak1, right.peak1);
+    const Use usePeak2 = use (left.peak2, right.peak2);
+    if (usePeak1 == Use::mixed || usePeak2 == Use::mixed)
+        return false;
+
+    // The mode high-pass: off at zero wet, else at a wet amount that holds.
+    if (left.wet.remaining != 0 || right.wet.remaining != 0)
+        return false;
+    const bool highPassOn = left.wet.current != 0.0f;
+    if (highPassOn != (right.wet.current != 0.0f))
+        return false;
+
+    // Each step below runs over the whole range before the next, so each
+    // loop holds one or two recursions (both channels side by side) or none.
+    float* const valueL = s.shaped[0];
+    float* const valueR = s.shaped[1];
+
+    // The states after the curve.
+    if constexpr (ClipCurves::hasStateAfter<Mode>)
+    {
+        const ClipEngineParams p = params; // a local copy: nothing in the loop can change it
+        ClipCurves::ModeState stateL = curves.state (0, Mode), stateR = curves.state (1, Mode);
+        for (int k = k0; k < k1; ++k)
+        {
+            const ClipCurves::Coefficients& coeffs = *s.coefficientsAt[k];
+            valueL[k] = ClipCurves::advanceAfterOn<Mode> (stateL, coeffs, p, valueL[k], s.curveSlots[0] + k, m);
+            valueR[k] = ClipCurves::advanceAfterOn<Mode> (stateR, coeffs, p, valueR[k], s.curveSlots[1] + k, m);
+        }
+        curves.state (0, Mode) = stateL;
+        curves.state (1, Mode) = stateR;
+    }
+
+    // The emphasis (processEmphasis).
+    runEmphasisInPairs (usePeak1 == Use::run, usePeak2 == Use::run, Mode == ClipCurves::tape && s.tapeLowPassOn, k0, k1);
+
+    // The wet share and the loudness compensation (shapeAfterCurve), then the
+    // mode high-pass at its resting wet amount (processModeBiquads).
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        float* v = s.shaped[ch];
+        const float* x = s.normalised[ch];
+        int k = k0;
+        for (; k + 4 <= k1; k += 4)
+        {
+            const Float4 xk = Float4::load (x + k);
+            ((xk + Float4::load (s.wet + k) * (Float4::load (v + k) - xk)) * Float4::load (s.compensation + k)).store (v + k);
+        }
+        for (; k < k1; ++k)
+            v[k] = (x[k] + s.wet[k] * (v[k] - x[k])) * s.compensation[k];
+    }
+    if (highPassOn)
+    {
+        BiquadPair highPass (left.modeHighPass[(size_t) activeSet], right.modeHighPass[(size_t) activeSet]);
+        const Double2 wet = Double2::set ((double) left.wet.current, (double) right.wet.current);
+        for (int k = k0; k < k1; ++k)
+        {
+            const Double2 w = Double2::set (valueL[k], valueR[k]);
+            const Double2 y = w + (highPass.process (w) - w) * wet;
+            valueL[k] = (float) y.lane (0);
+            valueR[k] = (float) y.lane (1);
+        }
+        highPass.storeTo (left.modeHighPass[(size_t) activeSet], right.modeHighPass[(size_t) activeSet]);
+    }
+
+    // finishSample: held to +-1, the gain reduction, back at the ceiling, the
+    // post low cut and the ceiling's hold.
+    const Float4 one = Float4::broadcast (1.0f), tiny = Float4::broadcast (1.0e-9f);
+    const auto holdTo = [] (Float4 v, Float4 limit) noexcept
+    {
+        const Float4 low = Float4::broadcast (0.0f) - limit; // limits are positive
+        const Float4 raised = select (low > v, low, v);
+        return select (limit < raised, limit, raised);
+    };
+    float* const out[2] = { b.left + j0, b.right + j0 };
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        Channel& chan = chans[(size_t) ch];
+        float* v = s.shaped[ch];
+        const float* x = s.normalised[ch];
+        float* target = b.postLowCutOn ? v : out[ch];
+        Float4 minRatio = Float4::broadcast (chan.minRatio);
+        int k = k0;
+        for (; k + 4 <= k1; k += 4)
+        {
+            const Float4 shaped = ClipCurves::clampSym (Float4::load (v + k), 1.0f);
+            const Float4 y = ClipCurves::clampSym (shaped, 1.0f);
+            const Float4 level = abs (Float4::load (x + k));
+            const Float4::Mask over = level > one;
+            if (over.any()) // the ratio counts only where the input was over the ceiling
+            {
+                const Float4 a = select (abs (shaped) > one, one, abs (y) + tiny);
+                minRatio = select (over, min (minRatio, a / (level + tiny)), minRatio);
+            }
+            const Float4 scaled = y * Float4::load (s.ceiling + k);
+            (b.postLowCutOn ? scaled : holdTo (scaled, Float4::load (s.ceiling + k))).store (target + k);
+        }
+        float lowest = minRatio.lane (0);
+        for (int lane = 1; lane < 4; ++lane)
+            lowest = std::min (lowest, minRatio.lane (lane));
+        chan.minRatio = lowest;
+        for (; k < k1; ++k)
+        {
+            const float shaped = ClipCurves::clampSym (v[k], 1.0f);
+            const float y = ClipCurves::clampSym (shaped, 1.0f);
+            const float level = std::fabs (x[k]);
+            if (level > 1.0f)
+            {
+                const float a = std::fabs (shaped) > 1.0f ? 1.0f : std::fabs (y) + 1.0e-9f;
+                const float ratio = a / (level + 1.0e-9f);
+                chan.minRatio = ratio < chan.minRatio ? ratio : chan.minRatio;
+            }
+            const float scaled = y * s.ceiling[k];
+            target[k] = b.postLowCutOn ? scaled : ClipCurves::clampSym (scaled, s.ceiling[k]);
+        }
+    }
+    if (b.postLowCutOn)
+    {
+        BiquadPair postLowCut (left.postLowCut, right.postLowCut);
+        for (int k = k0; k < k1; ++k)
+        {
+            const Double2 filtered = postLowCut.process (Double2::set (valueL[k], valueR[k]));
+            out[0][k] = ClipCurves::clampSym ((float) filtered.lane (0), s.ceiling[k]);
+            out[1][k] = ClipCurves::clampSym ((float) filtered.lane (1), s.ceiling[k]);
+        }
+        postLowCut.storeTo (left.postLowCut, right.postLowCut);
+    }
+    return true;
+}
+
+namespace
+{
+// The emphasis sections that run, over both channels' values in place
+// (ClipperStage::processEmphasis, in double precision between the sections).
+template <bool Peak1, bool Peak2, bool TapeLowPass>
+void emphasise (BiquadPair& peak1, BiquadPair& peak2, BiquadPair& tapeLowPass, float* left, float* right, int k0,
+                int k1) noexcept
+{
+    for (int k = k0; k < k1; ++k)
+    {
+        Double2 e = Double2::set (left[k], right[k]);
+        if constexpr (Peak1)
+            e = peak1.process (e);
+        if constexpr (Peak2)
+            e = peak2.process (e);
+        if constexpr (TapeLowPass)
+            e = tapeLowPass.process (e);
+        left[k] = (float) e.lane (0);
+        right[k] = (float) e.lane (1);
+    }
+}
+} // namespace
+
+void ClipperStage::runEmphasisInPairs (bool runPeak1, bool runPeak2, bool runTapeLowPass, int k0, int k1) noexcept
+{
+    if (! (runPeak1 || runPeak2 || runTapeLowPass))
+        return;
+    Channel& l = chans[0];
+    Channel& r = chans[1];
+    BiquadPair peak1 (l.peak1, r.peak1), peak2 (l.peak2, r.peak2), tapeLowPass (l.tapeLowPass, r.tapeLowPass);
+    float* left = scratch.shaped[0];
+    float* right = scratch.shaped[1];
+    switch ((runPeak1 ? 1 : 0) | (runPeak2 ? 2 : 0) | (runTapeLowPass ? 4 : 0))
+    {
+        case 1: emphasise<true, false, false> (peak1, peak2, tapeLowPass, left, right, k0, k1); break;
+        case 2: emphasise<false, true, false> (peak1, peak2, tapeLowPass, left, right, k0, k1); break;
+        case 3: emphasise<true, true, false> (peak1, peak2, tapeLowPass, left, right, k0, k1); break;
+        case 4: emphasise<false, false, true> (peak1, peak2, tapeLowPass, left, right, k0, k1); break;
+        case 5: emphasise<true, false, true> (peak1, peak2, tapeLowPass, left, right, k0, k1); break;
+        case 6: emphasise<false, true, true> (peak1, peak2, tapeLowPass, left, right, k0, k1); break;
+        default: emphasise<true, true, true> (peak1, peak2, tapeLowPass, left, right, k0, k1); break;
+    }
+    if (runPeak1)
+        peak1.storeTo (l.peak1, r.peak1);
+    if (runPeak2)
+        peak2.storeTo (l.peak2, r.peak2);
+    if (runTapeLowPass)
+        tapeLowPass.storeTo (l.tapeLowPass, r.tapeLowPass);
 }
 
 template <int Mode, typename CoefficientsAt>
@@ -615,7 +874,15 @@ void ClipperStage::detectPiece (const BlockSetup& b, int j0, int m) noexcept
             float* level = s.slew[1]; // free until the slew is computed below
             const float* xl = s.input[0];
             const float* xr = s.input[1];
-            for (int k = 0; k < m; ++k)
+            int k = 0;
+            for (; k + 2 <= m; k += 2) // two samples side by side, as below
+            {
+                const Double2 l = Double2::set (xl[k], xl[k + 1]), r = Double2::set (xr[k], xr[k + 1]);
+                const Double2 v = sqrt ((l * l + r * r) * 0.5);
+                level[k] = (float) v.lane (0);
+                level[k + 1] = (float) v.lane (1);
+            }
+            for (; k < m; ++k)
                 level[k] = (float) std::sqrt (((double) xl[k] * xl[k] + (double) xr[k] * xr[k]) * 0.5);
             if (std::memcmp (&left.envelope, &right.envelope, sizeof (float)) == 0)
             {
@@ -644,19 +911,35 @@ void ClipperStage::detectPiece (const BlockSetup& b, int j0, int m) noexcept
     // Slew against the sample slewN steps back, in the scale of 44.1 kHz.
     const int back = b.slewN;
     const float scale = b.slewR;
+    // The sample k is measured against: back steps earlier in the piece, or
+    // from the ring (which holds the last samples of the pieces before) for the
+    // first ones. The ring takes this piece's last samples afterwards.
+    const auto earlier = [&] (const Channel& c, const float* x, int k) noexcept
+    {
+        return k >= back ? x[k - back] : c.slewHistory[(size_t) ((c.slewWrite + k - back) & (maxSlewSpacing - 1))];
+    };
+    const auto keepLast = [&] (Channel& c, const float* x) noexcept
+    {
+        for (int k = std::max (0, m - maxSlewSpacing); k < m; ++k)
+            c.slewHistory[(size_t) ((c.slewWrite + k) & (maxSlewSpacing - 1))] = x[k];
+        c.slewWrite = (c.slewWrite + m) & (maxSlewSpacing - 1);
+    };
     if constexpr (ComputeSlew)
     {
+        const Float4 scale4 = Float4::broadcast (scale);
         for (int ch = 0; ch < numUsed; ++ch)
         {
             Channel& c = chans[(size_t) ch];
-            for (int k = 0; k < m; ++k)
-            {
-                const float x = s.input[ch][k];
-                const float previous = c.slewHistory[(size_t) ((c.slewWrite - back) & (maxSlewSpacing - 1))];
-                c.slewHistory[(size_t) c.slewWrite] = x;
-                c.slewWrite = (c.slewWrite + 1) & (maxSlewSpacing - 1);
-                s.slew[ch][k] = std::fabs (x - previous) * scale;
-            }
+            const float* x = s.input[ch];
+            float* slew = s.slew[ch];
+            int k = 0;
+            for (; k < std::min (back, m); ++k)
+                slew[k] = std::fabs (x[k] - earlier (c, x, k)) * scale;
+            for (; k + 4 <= m; k += 4)
+                (abs (Float4::load (x + k) - Float4::load (x + k - back)) * scale4).store (slew + k);
+            for (; k < m; ++k)
+                slew[k] = std::fabs (x[k] - x[k - back]) * scale;
+            keepLast (c, x);
         }
         if (stereo && b.linked)
             for (int k = 0; k < m; ++k)
@@ -673,14 +956,8 @@ void ClipperStage::detectPiece (const BlockSetup& b, int j0, int m) noexcept
         {
             Channel& c = chans[(size_t) ch];
             const float* x = s.input[ch];
-            const int before = m - 1 - back; // the sample the last one is measured against
-            const float previous = before >= 0
-                                       ? x[before]
-                                       : c.slewHistory[(size_t) ((c.slewWrite + m - 1 - back) & (maxSlewSpacing - 1))];
-            last[ch] = std::fabs (x[m - 1] - previous) * scale;
-            for (int k = std::max (0, m - maxSlewSpacing); k < m; ++k)
-                c.slewHistory[(size_t) ((c.slewWrite + k) & (maxSlewSpacing - 1))] = x[k];
-            c.slewWrite = (c.slewWrite + m) & (maxSlewSpacing - 1);
+            last[ch] = std::fabs (x[m - 1] - earlier (c, x, m - 1)) * scale;
+            keepLast (c, x);
         }
         if (stereo && b.linked)
             last[0] = last[1] = std::max (last[0], last[1]);
@@ -750,8 +1027,9 @@ void ClipperStage::shapeSilentPiece (const BlockSetup& b, int j0, int m, int run
             const Float4 xn = clampTo (Float4::load (x + k) / c, inputFloor, inputLimit);
             const Float4 y = clampTo (xn, minusOne, one); // the curve's output, held to +-1 twice
             const Float4 level = abs (xn);
-            const Float4 ratio = (abs (y) + tiny) / (level + tiny);
-            minRatio = select (level > one, min (minRatio, ratio), minRatio);
+            const Float4::Mask over = level > one;
+            if (over.any()) // the ratio counts only where the input was over the ceiling
+                minRatio = select (over, min (minRatio, (abs (y) + tiny) / (level + tiny)), minRatio);
             const Float4 scaled = y * c;
             clampTo (scaled, Float4::broadcast (0.0f) - c, c).store (out + k);
         }

@@ -205,6 +205,22 @@ private:
     void shapeCurvePiece (const BlockSetup& b, int j0, int m, int runStart, const float* runDrive,
                           const float* runCeiling, const ClipCurves::Coefficients* runCoeffs,
                           const int* runIndex) noexcept;
+    // Samples k0 .. k1 - 1 of a curve piece from the curve's output on: the
+    // states after the curve, the filters around it, the gain reduction and the
+    // ceiling. i and sub locate k0 (host sample and clip-rate step within it);
+    // no emphasis redesign falls inside the range.
+    template <int Mode>
+    void finishCurveRange (const BlockSetup& b, int j0, int m, int k0, int k1, int i, int sub, int runStart,
+                           const float* runDrive) noexcept;
+    // The same for a stereo range in which nothing switches: no silent sample,
+    // no crossfade, the wet amounts at rest and each emphasis section either
+    // passing through or running in both channels, so the two channels' filters
+    // step together. False (nothing done) when the range is not like that.
+    template <int Mode>
+    bool finishCurveRangeInPairs (const BlockSetup& b, int j0, int m, int k0, int k1) noexcept;
+    // The emphasis sections that run, both channels of the scratch's shaped
+    // values in place.
+    void runEmphasisInPairs (bool runPeak1, bool runPeak2, bool runTapeLowPass, int k0, int k1) noexcept;
     // The curve's steps up to its states after the calls, for the piece of m
     // samples the scratch describes (Uniform: one set of coefficients for all).
     template <int Mode, bool Uniform>
@@ -240,6 +256,11 @@ private:
         // sample k at [a * m + k] for a piece of m samples) and its output
         // before the states that follow the calls.
         const ClipCurves::Coefficients* coefficientsAt[scratchLength];
+        float compensation[scratchLength];
+        float wet[scratchLength]; // D of each sample's coefficients
+        bool anySilent;           // some sample of the piece has silent coefficients
+        bool tapeLowPassOn;       // every sample's drive runs "Tape"'s low-pass
+        bool tapeLowPassMixed;    // some do and some do not
         float normalised[maxChannels][scratchLength];
         float curveSlots[maxChannels][ClipCurves::maxSlots * scratchLength];
         float shaped[maxChannels][scratchLength];

@@ -31,36 +31,48 @@
 class FastTanh
 {
 public:
-    FASTTANH_INLINE static Float4 evaluate (Float4 x) noexcept
+    // The steps are written once for Float4 and, on x86-64 machines with
+    // AVX2, for Float8 (eight values at a time), with the same operations in
+    // every lane, so both give the same results bit for bit.
+    template <typename V>
+    FASTTANH_INLINE static V evaluate (V x) noexcept
     {
-        const Float4 a = abs (x);
-        const Float4::Mask large = a >= Float4::broadcast (1.0f);
-        const Reduced e = reduce (a, large);
-        const Float4 t = select (large, above (e), below (e));
-        const Float4 two = Float4::broadcast (2.0f);
-        const Float4 q = select (large, two, Float4::broadcast (0.0f) - t) / (t + two);
-        return finish (select (large, Float4::broadcast (1.0f) - q, q), a, x);
+        const V a = abs (x);
+        const typename V::Mask large = a >= V::broadcast (1.0f);
+        const Reduced<V> e = reduce (a, large);
+        const V t = select (large, above (e), below (e));
+        const V two = V::broadcast (2.0f);
+        const V q = select (large, two, V::broadcast (0.0f) - t) / (t + two);
+        return finish (select (large, V::broadcast (1.0f) - q, q), a, x);
     }
 
     // evaluate() for groups whose lanes all have |x| >= 1, and all |x| < 1.
-    FASTTANH_INLINE static Float4 evaluateLarge (Float4 x) noexcept
+    template <typename V>
+    FASTTANH_INLINE static V evaluateLarge (V x) noexcept
     {
-        const Float4 a = abs (x);
-        const Float4 t = above (reduce (a, a >= Float4::broadcast (1.0f)));
-        const Float4 two = Float4::broadcast (2.0f);
-        return finish (Float4::broadcast (1.0f) - two / (t + two), a, x);
+        const V a = abs (x);
+        const V t = above (reduce (a, a >= V::broadcast (1.0f)));
+        const V two = V::broadcast (2.0f);
+        return finish (V::broadcast (1.0f) - two / (t + two), a, x);
     }
-    FASTTANH_INLINE static Float4 evaluateSmall (Float4 x) noexcept
+    template <typename V>
+    FASTTANH_INLINE static V evaluateSmall (V x) noexcept
     {
-        const Float4 a = abs (x);
-        const Float4 t = below (reduce (a, a >= Float4::broadcast (1.0f)));
-        return withSignOf ((Float4::broadcast (0.0f) - t) / (t + Float4::broadcast (2.0f)), x);
+        const V a = abs (x);
+        const V t = below (reduce (a, a >= V::broadcast (1.0f)));
+        return withSignOf ((V::broadcast (0.0f) - t) / (t + V::broadcast (2.0f)), x);
     }
 
     static float evaluate (float x) noexcept { return evaluate (Float4::broadcast (x)).lane (0); }
 
     // out[i] = tanh (in[i]) for count values; in and out may be the same array.
+    // Eight values at a time where the machine has AVX2, else four.
     static void process (const float* in, float* out, int count) noexcept;
+    // process() four values at a time on any machine (the reference the
+    // eight-wide path is checked against).
+    static void processInFours (const float* in, float* out, int count) noexcept;
+    // Whether process() takes eight values at a time on this machine.
+    static bool usesEightWide() noexcept;
 
     // From here on tanh is 1 in single precision.
     static constexpr float saturation = 10.0f;
@@ -68,67 +80,72 @@ public:
 private:
     // e^x - 1 with x = 2a where `large` (1 <= a) and x = -2a elsewhere, up to
     // the reassembly: x = k ln2 + r + c, e^r - 1 = r - (r e - hxs).
+    template <typename V>
     struct Reduced
     {
-        Float4 k, r, c, hxs, e;
+        V k, r, c, hxs, e;
     };
 
-    FASTTANH_INLINE static Reduced reduce (Float4 a, Float4::Mask large) noexcept
+    template <typename V>
+    FASTTANH_INLINE static Reduced<V> reduce (V a, typename V::Mask large) noexcept
     {
-        const Float4 half = Float4::broadcast (0.5f);
-        const Float4 ax = a + a;
-        const Float4 x = negatedWhere (~large, ax);
+        const V half = V::broadcast (0.5f);
+        const V ax = a + a;
+        const V x = negatedWhere (~large, ax);
 
         // k = 0 up to ln2 / 2 and beyond that |x| / ln2 rounded half away
         // from zero (a truncation of |x| / ln2 + 1/2), which gives the method's
         // +-1 below 1.5 ln2 as well.
-        const Float4::Mask reduceIt = ax > Float4::broadcastBits (0x3eb17218u);
-        const Float4 kMagnitude = keptWhere (reduceIt, truncated (ax * Float4::broadcastBits (0x3fb8aa3bu) + half));
-        const Float4 k = negatedWhere (~large, kMagnitude); // -0 where k is 0: the steps below treat it as 0
+        const typename V::Mask reduceIt = ax > V::broadcastBits (0x3eb17218u);
+        const V kMagnitude = keptWhere (reduceIt, truncated (ax * V::broadcastBits (0x3fb8aa3bu) + half));
+        const V k = negatedWhere (~large, kMagnitude); // -0 where k is 0: the steps below treat it as 0
 
-        const Float4 hi = x - k * Float4::broadcastBits (0x3f317180u); // exact: ln 2's high part has spare low bits
-        const Float4 lo = k * Float4::broadcastBits (0x3717f7d1u);
-        const Float4 r = hi - lo;
-        const Float4 c = (hi - r) - lo;
+        const V hi = x - k * V::broadcastBits (0x3f317180u); // exact: ln 2's high part has spare low bits
+        const V lo = k * V::broadcastBits (0x3717f7d1u);
+        const V r = hi - lo;
+        const V c = (hi - r) - lo;
 
-        const Float4 hfx = half * r;
-        const Float4 hxs = r * hfx;
-        Float4 p = Float4::broadcastBits (0x36867e54u) + hxs * Float4::broadcastBits (0xb457edbbu);
-        p = Float4::broadcastBits (0xb8a670cdu) + hxs * p;
-        p = Float4::broadcastBits (0x3ad00d01u) + hxs * p;
-        p = Float4::broadcastBits (0xbd088889u) + hxs * p;
-        const Float4 r1 = Float4::broadcast (1.0f) + hxs * p;
-        const Float4 t = Float4::broadcast (3.0f) - r1 * hfx;
-        const Float4 e = hxs * ((r1 - t) / (Float4::broadcast (6.0f) - r * t));
+        const V hfx = half * r;
+        const V hxs = r * hfx;
+        V p = V::broadcastBits (0x36867e54u) + hxs * V::broadcastBits (0xb457edbbu);
+        p = V::broadcastBits (0xb8a670cdu) + hxs * p;
+        p = V::broadcastBits (0x3ad00d01u) + hxs * p;
+        p = V::broadcastBits (0xbd088889u) + hxs * p;
+        const V r1 = V::broadcast (1.0f) + hxs * p;
+        const V t = V::broadcast (3.0f) - r1 * hfx;
+        const V e = hxs * ((r1 - t) / (V::broadcast (6.0f) - r * t));
         return { k, r, c, hxs, e };
     }
 
     // The reassembly for k in 0 down to -3 (below: a < 1) and for k >= 2
     // (above: 1 <= a < saturation); scaling by 2^k only moves the exponent there.
-    FASTTANH_INLINE static Float4 below (const Reduced& x) noexcept
+    template <typename V>
+    FASTTANH_INLINE static V below (const Reduced<V>& x) noexcept
     {
-        const Float4 zero = Float4::broadcast (0.0f), one = Float4::broadcast (1.0f), half = Float4::broadcast (0.5f);
-        const Float4 atZero = x.r - (x.r * x.e - x.hxs); // (below 2^-25, where e^x - 1 is x, this gives x exactly)
-        const Float4 ec = (x.r * (x.e - x.c) - x.c) - x.hxs;
-        const Float4 atMinusOne = half * (x.r - ec) - half;
-        const Float4 atNegative = (one - (ec - x.r)) * pow2 (x.k) - one;
+        const V zero = V::broadcast (0.0f), one = V::broadcast (1.0f), half = V::broadcast (0.5f);
+        const V atZero = x.r - (x.r * x.e - x.hxs); // (below 2^-25, where e^x - 1 is x, this gives x exactly)
+        const V ec = (x.r * (x.e - x.c) - x.c) - x.hxs;
+        const V atMinusOne = half * (x.r - ec) - half;
+        const V atNegative = (one - (ec - x.r)) * pow2 (x.k) - one;
         return select (x.k == zero, atZero, select (x.k == zero - one, atMinusOne, atNegative));
     }
-    FASTTANH_INLINE static Float4 above (const Reduced& x) noexcept
+    template <typename V>
+    FASTTANH_INLINE static V above (const Reduced<V>& x) noexcept
     {
-        const Float4 one = Float4::broadcast (1.0f);
-        const Float4 ec = (x.r * (x.e - x.c) - x.c) - x.hxs;
-        const Float4 scale = pow2 (x.k), inverseScale = scale.reciprocalOfPow2();
-        const Float4 below23 = ((one - inverseScale) - (ec - x.r)) * scale;
-        const Float4 from23 = ((x.r - (ec + inverseScale)) + one) * scale;
-        return select (x.k < Float4::broadcast (23.0f), below23, from23);
+        const V one = V::broadcast (1.0f);
+        const V ec = (x.r * (x.e - x.c) - x.c) - x.hxs;
+        const V scale = pow2 (x.k), inverseScale = scale.reciprocalOfPow2();
+        const V below23 = ((one - inverseScale) - (ec - x.r)) * scale;
+        const V from23 = ((x.r - (ec + inverseScale)) + one) * scale;
+        return select (x.k < V::broadcast (23.0f), below23, from23);
     }
 
     // From 10 on (and for infinity) 1, then the sign back. Tiny |x| needs no
     // case of its own: the steps give x itself there. NaN fails every
     // comparison and stays NaN through the arithmetic.
-    FASTTANH_INLINE static Float4 finish (Float4 magnitude, Float4 a, Float4 x) noexcept
+    template <typename V>
+    FASTTANH_INLINE static V finish (V magnitude, V a, V x) noexcept
     {
-        return withSignOf (select (a >= Float4::broadcast (saturation), Float4::broadcast (1.0f), magnitude), x);
+        return withSignOf (select (a >= V::broadcast (saturation), V::broadcast (1.0f), magnitude), x);
     }
 };

@@ -122,6 +122,24 @@ void SafetyLimiter::process (float* const* channels, int numChannels, int n) noe
     linkedGain = g;
 }
 
+bool SafetyLimiter::anyOverThreshold (const float* left, const float* right, int n) noexcept
+{
+    // As follow() asks: peak > threshold (NaN is not over).
+    const Float4 t = Float4::broadcast (threshold);
+    Float4::Mask over = Float4::Mask::none();
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        over = over | (abs (Float4::load (left + i)) > t);
+        if (right != nullptr)
+            over = over | (abs (Float4::load (right + i)) > t);
+    }
+    bool any = over.any();
+    for (; i < n; ++i)
+        any = any || std::fabs (left[i]) > threshold || (right != nullptr && std::fabs (right[i]) > threshold);
+    return any;
+}
+
 void SafetyLimiter::processSteady (float* left, float* right, int n) noexcept
 {
     // Wet amount and release hold still: the gain recursion runs alone over a
@@ -148,10 +166,19 @@ void SafetyLimiter::processSteady (float* left, float* right, int n) noexcept
         const int length = std::min (chunk, n - offset);
         float* l = left + offset;
         float* r = right != nullptr ? right + offset : nullptr;
-        for (int i = 0; i < length; ++i)
+        if (g.reduction == 0.0f && ! anyOverThreshold (l, r, length))
         {
-            g.follow (r != nullptr ? std::max (std::fabs (l[i]), std::fabs (r[i])) : std::fabs (l[i]), release);
-            gains[i] = g.gain;
+            // At unity with no sample over the threshold the gain stays exactly
+            // 1: follow() would add (1 - release) * 0 to a reduction of 0.
+            std::fill_n (gains, length, g.gain);
+        }
+        else
+        {
+            for (int i = 0; i < length; ++i)
+            {
+                g.follow (r != nullptr ? std::max (std::fabs (l[i]), std::fabs (r[i])) : std::fabs (l[i]), release);
+                gains[i] = g.gain;
+            }
         }
         for (float* x : { l, r })
         {

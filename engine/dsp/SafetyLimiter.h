@@ -63,6 +63,8 @@ private:
 
     // process() while neither smoother ramps; right is null in mono.
     void processSteady (float* left, float* right, int n) noexcept;
+    // Whether some sample of either channel (right may be null) lies beyond the threshold.
+    static bool anyOverThreshold (const float* left, const float* right, int n) noexcept;
 
     GainState monoGain;   // the channel's own gain, used in mono
     GainState linkedGain; // shared gain, used in stereo

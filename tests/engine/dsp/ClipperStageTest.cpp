@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
@@ -634,4 +636,68 @@ TEST (ClipperStage, UnusableBlocksAreLeftUntouched)
     EXPECT_EQ (stage.getClipMode(), 9);
     stage.setClipMode (-1);
     EXPECT_EQ (stage.getClipMode(), 0);
+}
+
+// In stereo the filters after the curve step both channels together, a
+// stretch of samples at a time; one channel alone takes them sample by sample.
+// With no mismatch between the channels and no link, each channel of a stereo
+// run must equal the same signal run alone, bit for bit, in every mode,
+// through drive sweeps (silent, uniform and changing coefficients), emphasis
+// redesigns, the post low cut and oversampling.
+TEST (ClipperStage, StereoChannelsMatchTheirSignalRunAlone)
+{
+    constexpr float rate = 48000.0f;
+    constexpr int hostLength = 4000;
+    for (int mode = 0; mode < ClipperStage::numModes; ++mode)
+        for (const int factor : { 1, 4 })
+            for (const float postLowCut : { 0.0f, 40.0f })
+            {
+                DeveloperSnapshot dev;
+                dev.stereoMismatch = 0.0f;
+                dev.postLowCut = postLowCut;
+                ClipperStage stereo, left, right;
+                for (auto* s : { &stereo, &left, &right })
+                    s->prepare (rate * (float) factor, mode);
+
+                std::mt19937 rng ((unsigned) (mode * 10 + factor));
+                std::uniform_real_distribution<float> noise (-0.3f, 0.3f);
+                std::vector<float> a ((size_t) (hostLength * factor)), b (a.size());
+                for (size_t n = 0; n < a.size(); ++n)
+                {
+                    const double t = (double) n / (rate * (float) factor);
+                    a[n] = (float) (0.9 * std::sin (2.0 * M_PI * 150.0 * t)) + noise (rng) + 0.05f;
+                    b[n] = (float) (0.7 * std::sin (2.0 * M_PI * 1234.0 * t)) + noise (rng);
+                }
+                std::vector<float> sa = a, sb = b;
+
+                std::vector<float> ceiling, drive, compensation;
+                for (int start = 0, block = 0; start < hostLength; ++block)
+                {
+                    const int n = std::min (hostLength - start, 77 + 61 * (block % 5)); // odd lengths
+                    ceiling.assign ((size_t) n, 0.8f);
+                    drive.resize ((size_t) n);
+                    for (int i = 0; i < n; ++i) // silent, then a sweep, then held
+                        drive[(size_t) i] = std::clamp ((float) (start + i - 300) / 1500.0f, 0.0f, 0.9f);
+                    compensation.assign ((size_t) n, 0.0f);
+                    const size_t at = (size_t) (start * factor);
+                    float* both[] = { sa.data() + at, sb.data() + at };
+                    float* onlyA[] = { a.data() + at };
+                    float* onlyB[] = { b.data() + at };
+                    stereo.process (both, 2, factor, n, rate * (float) factor, ceiling.data(), drive.data(),
+                                    compensation.data(), true, dev);
+                    left.process (onlyA, 1, factor, n, rate * (float) factor, ceiling.data(), drive.data(),
+                                  compensation.data(), true, dev);
+                    right.process (onlyB, 1, factor, n, rate * (float) factor, ceiling.data(), drive.data(),
+                                   compensation.data(), true, dev);
+                    start += n;
+                }
+
+                size_t differing = 0;
+                for (size_t n = 0; n < a.size(); ++n)
+                    differing += (std::memcmp (&sa[n], &a[n], sizeof (float)) != 0 ? 1u : 0u)
+                                 + (std::memcmp (&sb[n], &b[n], sizeof (float)) != 0 ? 1u : 0u);
+                EXPECT_EQ (differing, 0u) << "mode " << mode << ", factor " << factor << ", post low cut " << postLowCut;
+                EXPECT_EQ (stereo.getGainReductionDbL(), left.getGainReductionDbL()) << "mode " << mode;
+                EXPECT_EQ (stereo.getGainReductionDbR(), right.getGainReductionDbL()) << "mode " << mode;
+            }
 }

@@ -128,7 +128,7 @@ TEST (FastTanh, ResultDoesNotDependOnNeighboursOrPlace)
     {
         const uint32_t expected = bitsOf (FastTanh::evaluate (probe));
         for (const float filler : fillers)
-            for (int length = 1; length <= 9; ++length)
+            for (int length = 1; length <= 17; ++length) // groups of eight, of four and a tail
                 for (int at = 0; at < length; ++at)
                 {
                     std::vector<float> in ((size_t) length, filler);
@@ -143,4 +143,36 @@ TEST (FastTanh, ResultDoesNotDependOnNeighboursOrPlace)
     const auto apart = tanhOf (values);
     FastTanh::process (values.data(), values.data(), (int) values.size());
     EXPECT_EQ (values, apart);
+}
+
+// Where the machine takes eight values at a time, every result equals the
+// four-wide path's bit for bit (same operations per lane), so the sound does
+// not depend on the processor it runs on.
+TEST (FastTanh, EightWideGivesTheFourWideResultsBitForBit)
+{
+    if (! FastTanh::usesEightWide())
+        GTEST_SKIP() << "this machine takes four values at a time only";
+
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    std::vector<float> in { 0.0f, -0.0f, inf, -inf, std::numeric_limits<float>::quiet_NaN(), 1.0f, -1.0f,
+                            std::nextafter (1.0f, 0.0f), std::nextafter (1.0f, 2.0f), 10.0f, std::nextafter (10.0f, 0.0f),
+                            std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::max() };
+    for (uint32_t bits = 1; bits < 0x7f800000u; bits += 1021) // prime: the low mantissa bits vary too
+    {
+        in.push_back (fromBits (bits));
+        in.push_back (-fromBits (bits));
+    }
+    // Groups mixing both sides of |x| = 1 as well as one-sided ones.
+    for (size_t i = 0; i + 8 <= in.size(); i += 24)
+        std::swap (in[i + 3], in[in.size() - 1 - i]);
+
+    std::vector<float> wide (in.size()), four (in.size());
+    FastTanh::process (in.data(), wide.data(), (int) in.size());
+    FastTanh::processInFours (in.data(), four.data(), (int) in.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < in.size(); ++i)
+        if (bitsOf (wide[i]) != bitsOf (four[i]) && ! (std::isnan (wide[i]) && std::isnan (four[i])))
+            if (++differing <= 5)
+                ADD_FAILURE() << "tanh (" << in[i] << "): " << wide[i] << " against " << four[i];
+    EXPECT_EQ (differing, 0u);
 }
