@@ -245,15 +245,15 @@ struct Float4
     {
         return zipBits (magnitude, &sign.v, [] (uint32_t m, uint32_t s) { return m | (s & 0x80000000u); });
     }
-    // v with its sign flipped where the mask is set.
-    friend Float4 negatedWhere (Mask mask, Float4 v) noexcept
+    // value with its sign flipped where the mask is set.
+    friend Float4 negatedWhere (Mask mask, Float4 value) noexcept
     {
-        return zipBits (v, &mask.m, [] (uint32_t x, uint32_t m) { return x ^ (m & 0x80000000u); });
+        return zipBits (value, &mask.m, [] (uint32_t x, uint32_t m) { return x ^ (m & 0x80000000u); });
     }
-    // v where the mask is set, +0 elsewhere.
-    friend Float4 keptWhere (Mask mask, Float4 v) noexcept
+    // value where the mask is set, +0 elsewhere.
+    friend Float4 keptWhere (Mask mask, Float4 value) noexcept
     {
-        return zipBits (v, &mask.m, [] (uint32_t x, uint32_t m) { return x & m; });
+        return zipBits (value, &mask.m, [] (uint32_t x, uint32_t m) { return x & m; });
     }
 
     // 2^n for lanes holding whole numbers n in -126..127 (others give

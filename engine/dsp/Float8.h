@@ -79,11 +79,11 @@ struct Float8
     {
         return fromBits (magnitude.bits() | (sign.bits() & (int32_t) 0x80000000u));
     }
-    FLOAT8_INLINE friend Float8 negatedWhere (Mask mask, Float8 v) noexcept
+    FLOAT8_INLINE friend Float8 negatedWhere (Mask mask, Float8 value) noexcept
     {
-        return fromBits (v.bits() ^ (mask.m & (int32_t) 0x80000000u));
+        return fromBits (value.bits() ^ (mask.m & (int32_t) 0x80000000u));
     }
-    FLOAT8_INLINE friend Float8 keptWhere (Mask mask, Float8 v) noexcept { return fromBits (v.bits() & mask.m); }
+    FLOAT8_INLINE friend Float8 keptWhere (Mask mask, Float8 value) noexcept { return fromBits (value.bits() & mask.m); }
     // As Float4's: 2^n for whole n in -126..127, and 1 / 2^n exactly.
     FLOAT8_INLINE friend Float8 pow2 (Float8 n) noexcept
     {
