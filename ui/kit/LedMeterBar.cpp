@@ -5,8 +5,20 @@
 #include <algorithm>
 #include <utility>
 
+namespace
+{
+LedMeterFrame::Colours coloursFor (const LedMeterModel::Config& config)
+{
+    LedMeterFrame::Colours colours;
+    colours.unlit = ThemePalette::colour (LedMeterBar::unlitPaletteEntry).withAlpha (LedMeterBar::unlitAlpha);
+    for (int i = 0; i < LedMeterModel::ledCount; ++i)
+        colours.lit[(size_t) i] = ThemePalette::colour (config.paletteEntries[(size_t) i]);
+    return colours;
+}
+} // namespace
+
 LedMeterBar::LedMeterBar (const MeterSource& meterSource, LedMeterModel::Config config)
-    : source (meterSource), model (config)
+    : source (meterSource), model (config), ledColours (coloursFor (config))
 {
     setOpaque (false);
     setInterceptsMouseClicks (false, false);
@@ -85,11 +97,7 @@ void LedMeterBar::paint (juce::Graphics& g)
     if (! layoutDone)
         layoutSegments();
 
-    LedMeterFrame::Colours colours;
-    colours.unlit = ThemePalette::colour (unlitPaletteEntry).withAlpha (unlitAlpha);
-    for (int i = 0; i < LedMeterModel::ledCount; ++i)
-        colours.lit[(size_t) i] = ThemePalette::colour (model.getConfig().paletteEntries[(size_t) i]);
-    frame.prepare ({ getWidth(), getHeight() }, ledRects, colours, g.getInternalContext().getPhysicalPixelScaleFactor(), backdrop);
+    frame.prepare ({ getWidth(), getHeight() }, ledRects, ledColours, g.getInternalContext().getPhysicalPixelScaleFactor(), backdrop);
 
     for (int c = 0; c < LedMeterModel::columnCount; ++c)
         for (int i = 0; i < LedMeterModel::ledCount; ++i)

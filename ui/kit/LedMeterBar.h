@@ -55,6 +55,7 @@ private:
 
     const MeterSource& source;
     LedMeterModel model;
+    const LedMeterFrame::Colours ledColours;
     LedMeterLayout::Columns ledRects {};
     bool layoutDone = false;
     juce::Rectangle<int> lastRepaintArea;

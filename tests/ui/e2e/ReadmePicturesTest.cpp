@@ -7,6 +7,7 @@
 #include "ui/e2e/support/PluginFiles.h"
 #include "ui/e2e/support/StoryLayout.h"
 #include "engine/BrashivoreAudioProcessor.h"
+#include "ui/rescale/SizeSettings.h"
 
 #include <gtest/gtest.h>
 #include <iostream>
@@ -32,15 +33,6 @@ bool importArea (juce::Rectangle<int> area, const juce::File& file)
     juce::ChildProcess import;
     return import.start (juce::StringArray { "import", "-window", "root", "-crop", geometry, "+repage", file.getFullPathName() })
            && import.waitForProcessToFinish (20000) && import.getExitCode() == 0 && file.existsAsFile();
-}
-
-void storeSize (int percent)
-{
-    juce::PropertiesFile::Options options;
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
-    juce::PropertiesFile settings (e2e::sizeSettingsFile(), options);
-    settings.setValue ("percent", percent);
-    settings.saveIfNeeded();
 }
 
 class ReadmePictures : public ::testing::Test
@@ -147,7 +139,7 @@ TEST_F (ReadmePictures, TakeThem)
     }
 
     session->closeEditor();
-    storeSize (200);
+    tobRescale::SizeSettings ("Rescale-BRASHIVORE").writePercent (200);
     ASSERT_TRUE (session->openEditor());
     settle();
     take ("editor-200");

@@ -394,15 +394,26 @@ void chooseAnInterfaceSize (EditorSession& s, int percent)
         s.keepScreen ("size");
 }
 
-void typeAValueIntoAKnob (EditorSession& s)
+namespace
 {
-    auto* drive = s.parameter ("Drive");
-    ASSERT_NE (drive, nullptr);
+// With the default preset in place, a double-click on "Drive" opens its value
+// entry. Fails (fatally) when "Drive" is missing or the preset never came.
+void openDriveValueEntry (EditorSession& s)
+{
+    ASSERT_NE (s.parameter ("Drive"), nullptr);
     ASSERT_TRUE (waitForDefaultPreset (s));
     settle (s);
 
     s.doubleClick (EditorGeometry::driveKnob.centreX(), EditorGeometry::driveKnob.centreY());
     s.waitUntilStill();
+}
+} // namespace
+
+void typeAValueIntoAKnob (EditorSession& s)
+{
+    openDriveValueEntry (s);
+    if (::testing::Test::HasFatalFailure())
+        return;
     s.typeText ("75");
     s.key ("Return");
     EXPECT_TRUE (valueNear (s, "Drive", driveNormalised (75.0)));
@@ -417,13 +428,10 @@ void typeAValueIntoAKnob (EditorSession& s)
 
 void typeAValueAsOneGesture (EditorSession& s)
 {
+    openDriveValueEntry (s);
+    if (::testing::Test::HasFatalFailure())
+        return;
     auto* drive = s.parameter ("Drive");
-    ASSERT_NE (drive, nullptr);
-    ASSERT_TRUE (waitForDefaultPreset (s));
-    settle (s);
-
-    s.doubleClick (EditorGeometry::driveKnob.centreX(), EditorGeometry::driveKnob.centreY());
-    s.waitUntilStill();
     GestureLog log (*drive); // the double-click's own press and release may make empty gestures
     s.typeText ("75");
     s.key ("Return");
