@@ -165,6 +165,14 @@ BrashivoreAudioProcessorEditor::BrashivoreAudioProcessorEditor (BrashivoreAudioP
     bypassOverlay.cornerRadii = square;
     bypassOverlay.setWantsKeyboardFocus (true);
 
+    // An overlay that starts animating comes to the front; the editor's order
+    // (panels, call-outs, dialogs above the dimming) is put back at once.
+    for (auto* overlay : { &bypassOverlay, &presetLoadFlash, &clickFlash, &slotFlash })
+        overlay->onBroughtToFront = [this] {
+            if (! destroying.load())
+                restackOverlays();
+        };
+
     joinedUnderlay.setPair (0, &prevPresetButton, &presetDisplay);
     joinedUnderlay.setPair (1, &presetDisplay, &nextPresetButton);
     joinedUnderlay.setPair (2, &slotAButton, &slotBButton);
@@ -439,6 +447,7 @@ void BrashivoreAudioProcessorEditor::buildClipModeSlider()
     sliderAttachments.push_back (makeSliderAttachment (processor.getValueTreeState(), ParamIds::clipMode, clipModeSlider));
     // The attachment sets the parameter's default; a double-click gives the first mode.
     clipModeSlider.setDoubleClickReturnValue (true, 0.0);
+    clipModeSlider.typedEntry = false; // a double-click means "HARD", not a hidden number field
 
     configureCaption (clipModeLabel, KnobValueText::clipModeName (KnobValueText::clipModeIndex (clipModeSlider.getValue())),
                       makeJostFont (32.0f), ThemePalette::colour (6));

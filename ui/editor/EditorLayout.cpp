@@ -217,6 +217,6 @@ void BrashivoreAudioProcessorEditor::setAdvancedPanelOpen (bool open)
 
 void BrashivoreAudioProcessorEditor::toggleInfoPanel()
 {
-    // (The controller also keeps an open dialog in front of the panel.)
     infoPanelController.toggle();
+    restackOverlays();
 }

@@ -60,6 +60,9 @@ void EphemeralOverlay::run()
     setVisible (true);
     toFront (false);
     startTimer (timerIntervalMs);
+    // Last: the owner may stop or hide the overlay again where it must not show.
+    if (onBroughtToFront != nullptr)
+        onBroughtToFront();
 }
 
 void EphemeralOverlay::stopAndHide()

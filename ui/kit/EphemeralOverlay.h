@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 // A click-through rounded shape of one colour whose opacity is animated: a
 // flash (rise, fall, optionally repeated), a fade in that holds at its peak, or
 // a fade out that hides it. Its clock advances 1/60 s per timer tick whatever
@@ -28,8 +30,13 @@ public:
     Tobrek::ui::CornerRadii cornerRadii { 8.0f, 8.0f, 8.0f, 8.0f }; // TL, TR, BL, BR
     juce::Colour colour { 0x33FFFFFF };
 
+    // Called each time an animation has put the overlay in front, for an
+    // owner with a stacking order of its own (panels, menus and dialogs that
+    // must stay above a dimming layer); empty: the overlay stays in front.
+    std::function<void()> onBroughtToFront;
+
     // The three animations: set their fields, show the overlay in front
-    // (without taking focus) and start the 16 ms timer.
+    // (without taking focus), start the 16 ms timer, then onBroughtToFront.
     void startFlash (int riseMs, int fallMs, float peak, int flashes);
     void startFadeInAndHold (int riseMs, float peak);
     void startFadeOut (int fallMs);

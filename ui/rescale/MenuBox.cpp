@@ -9,6 +9,9 @@ Surface::MenuBox::MenuBox (Surface& o, Menu& menuToShow, juce::Rectangle<int> ar
 {
     // Escape must reach the box once it is modal and focused.
     setWantsKeyboardFocus (true);
+    // Above everything of the editor it opens over, also what the editor
+    // brings to the front while the menu is open (the bypass dimming, dialogs).
+    setAlwaysOnTop (true);
 }
 
 Surface::MenuBox::~MenuBox() = default;
