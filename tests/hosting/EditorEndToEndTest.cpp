@@ -86,6 +86,12 @@ TEST_P (EditorEndToEnd, TypedValueArrivesAsOneGesture)
     e2e::Stories::typeAValueAsOneGesture (*session);
 }
 
+TEST_P (EditorEndToEnd, DoubleClickingTheClipModeSlider)
+{
+    ASSERT_TRUE (open());
+    e2e::Stories::doubleClickTheClipModeSlider (*session);
+}
+
 TEST_P (EditorEndToEnd, ChoosingAnInterfaceSize)
 {
     ASSERT_TRUE (open());

@@ -243,10 +243,16 @@ void InteractiveSlider::paint (juce::Graphics& g)
 }
 
 //==============================================================================
-void InteractiveSlider::mouseDoubleClick (const juce::MouseEvent&)
+void InteractiveSlider::mouseDoubleClick (const juce::MouseEvent& e)
 {
     if (editorOpen || ! isEnabled())
         return;
+
+    if (! typedEntry)
+    {
+        juce::Slider::mouseDoubleClick (e);
+        return;
+    }
 
     if (hasCaption())
         openCapsuleEditor();

@@ -40,6 +40,9 @@ public:
     juce::String captionText;     // the caption's resting text
     int dragPixels = 500;         // mouse travel for the full range
     int fineDragPixels = 4000;    // the same with Shift held
+    // A double-click opens the typed value entry; without it, the double-click
+    // is the framework slider's (a return to its double-click value).
+    bool typedEntry = true;
 
     // The label editor opened over a slider without a caption.
     class InlineEditLabel : public juce::Label

@@ -311,6 +311,46 @@ TEST (InteractiveSlider, LabelEditorEscapeOrUnreadableTextKeepsTheValue)
     }
 }
 
+TEST (InteractiveSlider, WithoutTypedEntryADoubleClickReturnsToTheReturnValue)
+{
+    // The clip-mode slider: a double-click on its track must not open a
+    // hidden entry field under the thumb.
+    struct Case { juce::Slider::SliderStyle style; double start; bool captioned; };
+    const Case cases[] = { { juce::Slider::LinearHorizontal, 4.0, false },
+                           { juce::Slider::RotaryVerticalDrag, 7.0, false },
+                           { juce::Slider::LinearVertical, 7.0, true } };
+    for (const auto& c : cases)
+    {
+        CaptionedKnob k;
+        k.slider.setSliderStyle (c.style);
+        k.slider.setValue (c.start, juce::dontSendNotification);
+        if (! c.captioned)
+            k.slider.caption = nullptr;
+        k.slider.setDoubleClickReturnValue (true, 0.0);
+        k.slider.typedEntry = false;
+        k.doubleClick();
+        EXPECT_EQ (k.slider.getValue(), 0.0) << c.style;
+        EXPECT_EQ (k.changes, 1) << c.style;
+        EXPECT_FALSE (k.slider.isInlineEditorOpen()) << c.style;
+        EXPECT_EQ (k.slider.getInlineLabel(), nullptr) << c.style;
+        EXPECT_EQ (k.slider.getInlineCapsule(), nullptr) << c.style;
+
+        k.slider.setValue (c.start, juce::dontSendNotification);
+        k.slider.setEnabled (false);
+        k.doubleClick();
+        EXPECT_EQ (k.slider.getValue(), c.start) << "disabled " << c.style;
+    }
+
+    // The knobs keep their entry, although their parameter attachments give
+    // them a return value too.
+    Knob k (5.0);
+    k.slider.setDoubleClickReturnValue (true, 0.0);
+    k.doubleClick();
+    EXPECT_TRUE (k.slider.isInlineEditorOpen());
+    EXPECT_EQ (k.slider.getValue(), 5.0);
+    k.slider.dismissInlineEditor();
+}
+
 TEST (InteractiveSlider, CapsuleOpensOverTheCaptionAndCommits)
 {
     CaptionedKnob k;

@@ -365,8 +365,16 @@ void chooseAnInterfaceSize (EditorSession& s, int percent)
     const auto chooseSize = [&s] (int p) {
         settle (s);
         const auto before = s.grab (SizeMenu::menu);
-        s.click (SizeMenu::button);
-        ASSERT_TRUE (waitForChange (s, SizeMenu::menu, before, 0.3)) << "the size menu did not open";
+        // The button does nothing until the host window has confirmed the
+        // size the editor opened at (two of the wrapper's 200 ms checks): on a
+        // fast machine the first click can come earlier, and a user clicks again.
+        bool opened = false;
+        for (int attempt = 0; attempt < 2 && ! opened; ++attempt)
+        {
+            s.click (SizeMenu::button);
+            opened = waitForChange (s, SizeMenu::menu, before, 0.3, 1500);
+        }
+        ASSERT_TRUE (opened) << "the size menu did not open";
         s.click (SizeMenu::row (SizeMenu::rowOf (p)));
     };
     const auto shownAt = [&s] (int p) {
@@ -424,6 +432,30 @@ void typeAValueIntoAKnob (EditorSession& s)
     EXPECT_TRUE (stateIs (s, "dirtyA", "1"));
     if (::testing::Test::HasFailure())
         s.keepScreen ("typed-value");
+}
+
+void doubleClickTheClipModeSlider (EditorSession& s)
+{
+    auto* clipMode = s.parameter ("ClipMode");
+    ASSERT_NE (clipMode, nullptr);
+    ASSERT_TRUE (waitForDefaultPreset (s));
+    const float tube = 2.0f / 9.0f; // ten modes, "TUBE" the third
+    clipMode->setValueNotifyingHost (tube);
+    ASSERT_TRUE (valueNear (s, "ClipMode", tube));
+    settle (s);
+
+    // On the thumb's far side of the track, as a user aims at the slider.
+    const auto& slider = EditorGeometry::clipModeSlider;
+    s.doubleClick (slider.x + slider.w * 0.75, slider.centreY());
+    s.waitUntilStill();
+    EXPECT_TRUE (valueNear (s, "ClipMode", 0.0f)) << "ClipMode " << s.value ("ClipMode");
+
+    s.typeText ("4");
+    s.key ("Return");
+    s.pump (200);
+    EXPECT_TRUE (valueNear (s, "ClipMode", 0.0f, 200)) << "typing after the double-click changed the mode";
+    if (::testing::Test::HasFailure())
+        s.keepScreen ("clip-mode-double-click");
 }
 
 void typeAValueAsOneGesture (EditorSession& s)

@@ -42,6 +42,10 @@ void typeAValueIntoAKnob (EditorSession& session);
 // change gesture, as automation in touch or latch mode needs it.
 void typeAValueAsOneGesture (EditorSession& session);
 
+// Double-click the clip-mode slider away from "HARD": it returns to "HARD",
+// and keys typed afterwards go nowhere (no entry field opens on the slider).
+void doubleClickTheClipModeSlider (EditorSession& session);
+
 // Open and close the editor `times` times while audio plays.
 void openAndCloseWhileAudioPlays (EditorSession& session, int times);
 
