@@ -4,6 +4,7 @@
 #include "ui/dialogs/DialogLayout.h"
 #include "ui/kit/EmbeddedTypefaces.h"
 #include "ui/kit/ThemePalette.h"
+#include "ui/kit/TobDialogLookAndFeel.h"
 
 namespace TobDialog
 {
@@ -41,6 +42,8 @@ TextInputContent::TextInputContent (const juce::String& title, const juce::Strin
     dialogLookAndFeel.setColour (juce::ScrollBar::thumbColourId, thumb);
     dialogLookAndFeel.setColour (juce::ScrollBar::trackColourId, track);
     textEditor.setJustification (juce::Justification::centred);
+    // Long text stops short of the field's rounded ends.
+    textEditor.setBorder ({ 1, TobDialogLookAndFeel::fieldTextMargin, 1, TobDialogLookAndFeel::fieldTextMargin });
     textEditor.setPopupMenuEnabled (true);
 
     addAndMakeVisible (pasteButton);

@@ -4,6 +4,9 @@
 #include "ui/dialogs/TextInputContent.h"
 #include "ui/kit/EmbeddedTypefaces.h"
 #include "ui/kit/TextShortening.h"
+#include "ui/kit/TobDialogLookAndFeel.h"
+
+#include <functional>
 
 namespace
 {
@@ -119,5 +122,79 @@ TEST (TextInputContent, FieldTakesTypedAndPastedTextOnlyCleanAndBounded)
     single.textEditor.selectAll();
     single.textEditor.insertTextAtCaret ("Crunch");
     EXPECT_EQ (single.textEditor.getText(), "Crunch");
+}
+//==============================================================================
+float brightness (const juce::Image& image, int x, int y)
+{
+    const auto c = image.getPixelAt (x, y);
+    return (c.getFloatRed() + c.getFloatGreen() + c.getFloatBlue()) / 3.0f;
+}
+
+// White text on the field's dark grey: a pixel this bright is a character's stroke.
+constexpr float strokeBrightness = 0.6f;
+constexpr int maxTouchedPixels = 2;
+
+juce::Rectangle<int> caretBounds (juce::TextEditor& field)
+{
+    std::function<juce::Component* (juce::Component&)> find = [&] (juce::Component& c) -> juce::Component* {
+        if (dynamic_cast<juce::CaretComponent*> (&c) != nullptr)
+            return &c;
+        for (auto* child : c.getChildren())
+            if (auto* found = find (*child))
+                return found;
+        return nullptr;
+    };
+    auto* caret = find (field);
+    return caret != nullptr ? field.getLocalArea (caret, caret->getLocalBounds()) : juce::Rectangle<int> {};
+}
+
+TEST (PresetNameContent, TheCaretNeverCoversAStrokeOfTheName)
+{
+    TobDialog::PresetNameContent card ("Save Preset", "Name", "808 Juice");
+    card.setLookAndFeel (&card.dialogLookAndFeel); // as the dialog host gives it
+    auto& field = card.textEditor;
+    // Without the keyboard focus the caret is not drawn: the text alone.
+    const auto text = field.createComponentSnapshot (field.getLocalBounds());
+
+    for (int position = 0; position <= field.getTotalNumChars(); ++position)
+    {
+        field.setCaretPosition (position);
+        const auto caret = caretBounds (field).getIntersection (field.getLocalBounds());
+        ASSERT_FALSE (caret.isEmpty()) << position;
+        int covered = 0;
+        for (int y = caret.getY(); y < caret.getBottom(); ++y)
+            for (int x = caret.getX(); x < caret.getRight(); ++x)
+                covered += brightness (text, x, y) >= strokeBrightness ? 1 : 0;
+        // The tip of a stroke may touch it (the hook of the J); the side of a
+        // character, many pixels high, may not.
+        EXPECT_LE (covered, maxTouchedPixels) << "caret at " << position;
+    }
+    card.setLookAndFeel (nullptr);
+}
+
+TEST (TextInputContent, TextStaysClearOfTheFieldsRoundedEnds)
+{
+    const auto longName = juce::String::repeatedString ("Wide Bus ", 12);
+    TobDialog::PresetNameContent single ("Save Preset", "Name", longName);
+    TobDialog::TextInputContent multi ("Describe", "Text", longName, false);
+    for (auto* field : { &single.textEditor, &multi.textEditor })
+    {
+        const int margin = TobDialogLookAndFeel::fieldTextMargin;
+        for (int position : { 0, field->getTotalNumChars() }) // scrolled to either end
+        {
+            field->setCaretPosition (position);
+            const auto image = field->createComponentSnapshot (field->getLocalBounds());
+            int strokes = 0, outside = 0;
+            for (int y = 0; y < image.getHeight(); ++y)
+                for (int x = 0; x < image.getWidth(); ++x)
+                    if (brightness (image, x, y) >= strokeBrightness)
+                    {
+                        ++strokes;
+                        outside += x < margin || x >= image.getWidth() - margin ? 1 : 0;
+                    }
+            EXPECT_GT (strokes, 100); // the text is there
+            EXPECT_EQ (outside, 0) << (field->isMultiLine() ? "multi-line" : "one line") << ", caret at " << position;
+        }
+    }
 }
 } // namespace
