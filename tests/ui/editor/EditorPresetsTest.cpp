@@ -126,6 +126,32 @@ TEST_F (EditorPresets, TheBarNamesTheLoadedPresetAndStarsItOnceAKnobMoves)
     EXPECT_EQ (proc().getSlotPresetKey (0), "");
 }
 
+TEST_F (EditorPresets, LoadingAPresetRelabelsTheMidSideAndLimiterButtons)
+{
+    // The parameter listener ignores these while a preset loads: the load
+    // itself must bring the buttons up to date.
+    struct Case { const char* key; const char* msPostClip; const char* limiter; const char* msText; const char* limiterText; };
+    const Case cases[] = { { "User/Post Aggro", "1", "2", "M/S: POST", "AGGRO" },
+                           { "User/Pre Off", "0", "0", "M/S: PRE", "OFF" },
+                           { "User/Post Safe", "1", "1", "M/S: POST", "SAFE" } };
+    for (const auto& c : cases)
+        writePreset (c.key, param ("MSPostClip", c.msPostClip) + param ("SafeLimiterMode", c.limiter));
+    e().rebuildPresetList();
+
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (load (c.key)) << c.key;
+        for (const char* when : { "at once", "after the refresh cycle" })
+        {
+            EXPECT_EQ (e().msButton.getButtonText(), c.msText) << c.key << ", " << when;
+            EXPECT_EQ (e().limiterModeButton.getButtonText(), c.limiterText) << c.key << ", " << when;
+            EXPECT_EQ ((int) e().limiterModeButton.getProperties()["modeIndex"], juce::String (c.limiter).getIntValue())
+                << c.key << ", " << when;
+            pump (2 * BrashivoreAudioProcessorEditor::timerIntervalMs);
+        }
+    }
+}
+
 TEST_F (EditorPresets, TheDisplayOpensTheBrowserAndARowLoadsIntoTheActiveSlot)
 {
     ASSERT_TRUE (load ("User/Mine"));

@@ -4,6 +4,7 @@
 
 #include "EditorTestSupport.h"
 #include "state/PresetTestSupport.h"
+#include "ui/dialogs/DialogFactory.h"
 
 #include <thread>
 
@@ -159,6 +160,47 @@ TEST (EditorRefresh, BypassWhileADialogIsOpenWaitsForTheLastDialogToClose)
     dialog.close();
     EXPECT_FALSE (probe.isDialogOpen());
     ASSERT_TRUE (pumpUntil ([&] { return e.bypassOverlay.isVisible() && ! e.bypassOverlay.isAnimating(); }, 1500));
+    EXPECT_FLOAT_EQ (e.bypassOverlay.getAlpha(), 0.8f);
+}
+
+TEST (EditorRefresh, DialogsTakeTheBypassDimmingAwayUntilTheLastOneCloses)
+{
+    EditorRig rig;
+    auto& e = *rig.editor;
+    rig.harness.setParam ("Bypass", 1.0f);
+    ASSERT_TRUE (pumpUntil ([&] { return e.bypassOverlay.isVisible() && ! e.bypassOverlay.isAnimating(); }, 1500));
+
+    const auto escape = [] (juce::Component* host) {
+        for (auto* c = host; c != nullptr; c = c->getParentComponent())
+            if (c->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)))
+                return;
+    };
+    const auto dimmed = [&] { return e.bypassOverlay.isVisible() && e.bypassOverlay.getAlpha() > 0.0f; };
+
+    int results = 0;
+    TobDialog::Factory::showConfirm (&e, "First", "Below.", "OK", "CANCEL", [&] (int) { ++results; });
+    auto* lower = e.getTopModalLayer();
+    ASSERT_NE (lower, nullptr);
+    EXPECT_FALSE (dimmed()); // the dialog's own scrim darkens the editor
+    TobDialog::Factory::showConfirm (&e, "Second", "Above.", "OK", "CANCEL", [&] (int) { ++results; });
+    auto* upper = e.getTopModalLayer();
+    ASSERT_NE (upper, lower);
+    EXPECT_EQ (e.getModalCount(), 2);
+
+    escape (upper);
+    ASSERT_TRUE (pumpUntil ([&] { return e.getModalCount() == 1; }, 1500));
+    pump (100);
+    EXPECT_FALSE (dimmed()) << "a dialog is still open";
+    EXPECT_EQ (e.getIndexOfChildComponent (lower), e.getNumChildComponents() - 1);
+
+    escape (lower);
+    ASSERT_TRUE (pumpUntil ([&] { return e.getModalCount() == 0; }, 1500));
+    EXPECT_EQ (results, 2);
+    // It fades back in from where it was and holds at 0.8.
+    EXPECT_TRUE (e.bypassOverlay.isVisible());
+    EXPECT_EQ (e.bypassOverlay.mode, (int) EphemeralOverlay::holdMode);
+    EXPECT_LT (e.bypassOverlay.getAlpha(), 0.8f);
+    ASSERT_TRUE (pumpUntil ([&] { return ! e.bypassOverlay.isAnimating(); }, 1500));
     EXPECT_FLOAT_EQ (e.bypassOverlay.getAlpha(), 0.8f);
 }
 
