@@ -6,10 +6,17 @@ MessageThreadPoller::MessageThreadPoller (std::function<void()> jobToRun) : job 
 
 MessageThreadPoller::~MessageThreadPoller()
 {
-    // Timers belong to the message thread; owners stop them there before teardown.
-    JUCE_ASSERT_MESSAGE_THREAD
+    // Owners tear it down on the message thread, or elsewhere while holding the
+    // message manager's lock: either way no callback runs while the job goes away.
+    jassert (mayBeDestroyedOnThisThread());
     stopTimer();
     pending.store (false, std::memory_order_release);
+}
+
+bool MessageThreadPoller::mayBeDestroyedOnThisThread() noexcept
+{
+    // True on the message thread too.
+    return juce::MessageManager::existsAndIsLockedByCurrentThread();
 }
 
 void MessageThreadPoller::timerCallback()

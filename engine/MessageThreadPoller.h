@@ -20,6 +20,11 @@ public:
 
     void timerCallback() override;
 
+    // Whether this thread may destroy a poller: it is the message thread, or it
+    // holds the message manager's lock (hosts that delete the processor on
+    // another thread), so no callback can be running meanwhile.
+    static bool mayBeDestroyedOnThisThread() noexcept;
+
 private:
     std::function<void()> job;
     std::atomic<bool> pending { false };
