@@ -12,6 +12,7 @@
 
 #include "engine/dsp/ClipModes.h"
 #include "ui/editor/EditorGeometry.h"
+#include "ui/kit/KnobArt.h"
 
 #include <cmath>
 #include <iostream>
@@ -505,9 +506,24 @@ std::vector<Rectangle<float>> ledCells (Rectangle<float> meter, bool peak)
     return cells;
 }
 
+// The well around a meter, and the legends above it (its name) and below (its unit).
+struct MeterFrame
+{
+    Rectangle<float> well, title, unit;
+};
+
+MeterFrame meterFrame (Rectangle<float> meter)
+{
+    const auto well = meter.expanded (5.0f, 7.0f);
+    return { well,
+             { well.getX() - 10.0f, well.getY() - 17.0f, well.getWidth() + 20.0f, 11.0f },
+             { well.getX(), well.getBottom() + 4.0f, well.getWidth(), 10.0f } };
+}
+
 void drawMeterWell (Graphics& g, Rectangle<float> meter, bool peak, float scale)
 {
-    const auto wellBounds = meter.expanded (5.0f, 7.0f);
+    const auto frame = meterFrame (meter);
+    const auto wellBounds = frame.well;
     const auto shape = roundedRect (wellBounds, 9.0f);
 
     // Bezel ring, then the black well.
@@ -548,12 +564,8 @@ void drawMeterWell (Graphics& g, Rectangle<float> meter, bool peak, float scale)
     }
 
     const auto titleFont = fontOf (typefaces.bold, 9.0f, 0.12f);
-    drawLegend (g, peak ? "OUT" : "GR", titleFont, colours::print,
-                Rectangle<float> (wellBounds.getX() - 10.0f, wellBounds.getY() - 17.0f, wellBounds.getWidth() + 20.0f, 11.0f),
-                Justification::centred);
-    drawLegend (g, "dB", fontOf (typefaces.medium, 7.5f, 0.08f), colours::printDim,
-                Rectangle<float> (wellBounds.getX(), wellBounds.getBottom() + 4.0f, wellBounds.getWidth(), 10.0f),
-                Justification::centred);
+    drawLegend (g, peak ? "OUT" : "GR", titleFont, colours::print, frame.title, Justification::centred);
+    drawLegend (g, "dB", fontOf (typefaces.medium, 7.5f, 0.08f), colours::printDim, frame.unit, Justification::centred);
 }
 
 // Vertical fader slot with a dB scale on its outer side.
@@ -812,11 +824,18 @@ Image drawBackground (bool mono)
         g.fillRect (Rectangle<float> (w * 0.5f + tw * 0.5f + 12.0f, y - 0.25f, 64.0f, 0.5f));
     }
 
-    // Corner screws of the body.
-    drawScrew (g, { 14.0f, 80.0f }, 4.2f, scale, 0.9f);
-    drawScrew (g, { w - 14.0f, 80.0f }, 4.2f, scale, 0.2f);
-    drawScrew (g, { 14.0f, h - 14.0f }, 4.2f, scale, 1.4f);
-    drawScrew (g, { w - 14.0f, h - 14.0f }, 4.2f, scale, 0.6f);
+    // Screws of the body, in its outer columns, level with the meters' legends
+    // above and below. The bottom corners stay free: the scaling wrapper's
+    // interface-size button takes the bottom-right one.
+    {
+        const float x0 = 14.0f, x1 = w - 14.0f;
+        const auto meter = meterFrame (layout::grMeter);
+        const float y0 = meter.title.getCentreY(), y1 = meter.unit.getCentreY();
+        drawScrew (g, { x0, y0 }, 4.2f, scale, 0.9f);
+        drawScrew (g, { x1, y0 }, 4.2f, scale, 0.2f);
+        drawScrew (g, { x0, y1 }, 4.2f, scale, 1.4f);
+        drawScrew (g, { x1, y1 }, 4.2f, scale, 0.6f);
+    }
 
     return img;
 }
@@ -825,6 +844,15 @@ Image drawBackground (bool mono)
 // Knob caps. The editor turns the whole image about its centre, so the light is
 // rotationally symmetric (concentric machining, radial shading) and only the
 // pointer marks the angle. The pointer points to 12 o'clock at rest.
+
+// A knob's mark at rest: straight up from the centre c of a picture s wide.
+Path markPath (Point<float> c, float s, const KnobArt::Mark& m)
+{
+    Path p;
+    p.addRoundedRectangle (c.x - m.halfWidth * s, c.y - m.outer * s, 2.0f * m.halfWidth * s, (m.outer - m.inner) * s,
+                           m.halfWidth * s);
+    return p;
+}
 
 struct KnobStyle
 {
@@ -839,8 +867,8 @@ Image drawKnob (int size, const KnobStyle& style)
     const float s = (float) size;
     const Point<float> c (s * 0.5f, s * 0.5f);
 
-    const float skirtR = s * 0.43f;
-    const float capR = s * 0.372f;
+    const float skirtR = s * KnobArt::skirtRadius;
+    const float capR = s * KnobArt::capRadius;
 
     // Symmetric contact shadow.
     dropShadow (g, disc (c, skirtR), 1.0f, juce::Colours::black.withAlpha (0.85f), s * 0.035f, { 0.0f, 0.0f });
@@ -848,6 +876,7 @@ Image drawKnob (int size, const KnobStyle& style)
     // Knurled skirt.
     g.setGradientFill (ColourGradient (Colour (0xff3a3b3f), c.x, c.y, Colour (0xff141416), c.x + skirtR, c.y, true));
     g.fillPath (disc (c, skirtR));
+    // An even count, so that the knob stays point-symmetric (see KnobArt.h).
     const int teeth = size >= 200 ? 60 : 40;
     for (int i = 0; i < teeth; ++i)
     {
@@ -863,12 +892,8 @@ Image drawKnob (int size, const KnobStyle& style)
     g.strokePath (disc (c, skirtR), PathStrokeType (s * 0.004f));
 
     // Skirt index mark.
-    {
-        Path mark;
-        mark.addRoundedRectangle (c.x - s * 0.012f, c.y - skirtR + s * 0.008f, s * 0.024f, skirtR - capR - s * 0.022f, s * 0.012f);
-        g.setColour (style.pointer);
-        g.fillPath (mark);
-    }
+    g.setColour (style.pointer);
+    g.fillPath (markPath (c, s, KnobArt::indexMark));
 
     // Cap: shadow onto the skirt, a darker chamfered side wall, then the
     // machined top face with a fine bright edge where face and chamfer meet.
@@ -901,13 +926,13 @@ Image drawKnob (int size, const KnobStyle& style)
     g.setColour (juce::Colours::black.withAlpha (style.lightCap ? 0.16f : 0.3f));
     g.strokePath (disc (c, faceR + s * 0.006f), PathStrokeType (s * 0.004f));
 
-    // Pointer: on the outer radius only, clear of the value text in the middle.
+    // Pointer: on the outer part of the face, clear of the value text while
+    // the knob stands near 12 o'clock. Turned further, where it would near the
+    // text, the look-and-feel fades it out (KnobArt.h).
     {
-        Path ptr;
-        const float pw = s * 0.034f;
-        ptr.addRoundedRectangle (c.x - pw * 0.5f, c.y - faceR * 0.9f, pw, faceR * 0.38f, pw * 0.5f);
+        const auto ptr = markPath (c, s, KnobArt::pointer);
         g.setColour (juce::Colours::black.withAlpha (style.lightCap ? 0.18f : 0.45f));
-        g.fillPath (ptr, AffineTransform::translation (0.0f, s * 0.004f));
+        g.fillPath (ptr, AffineTransform::translation (0.0f, s * KnobArt::pointerShadowDrop));
         g.setColour (style.pointer);
         g.fillPath (ptr);
     }

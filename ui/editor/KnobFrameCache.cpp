@@ -58,6 +58,7 @@ void KnobFrameCache::drawRotarySlider (juce::Graphics& g, int x, int y, int widt
     {
         frame.image = renderFrame (art, width, height, juce::jmax (1, juce::roundToInt ((float) width * scale)),
                                    juce::jmax (1, juce::roundToInt ((float) height * scale)), angle);
+        frame.plain = {};
         frame.art = &art;
         frame.angle = angle;
         frame.scale = scale;
@@ -65,7 +66,16 @@ void KnobFrameCache::drawRotarySlider (juce::Graphics& g, int x, int y, int widt
         ++framesRendered;
     }
 
-    g.drawImageTransformed (frame.image, juce::AffineTransform::scale ((float) width / (float) frame.image.getWidth(),
-                                                                       (float) height / (float) frame.image.getHeight())
-                                             .translated ((float) x, (float) y));
+    const auto toArea = juce::AffineTransform::scale ((float) width / (float) frame.image.getWidth(),
+                                                      (float) height / (float) frame.image.getHeight())
+                            .translated ((float) x, (float) y);
+    g.drawImageTransformed (frame.image, toArea);
+    keepMarksOffValueBand (g, slider, area.toFloat(), art.getWidth(), art.getHeight(), angle, [&] {
+        if (! frame.plain.isValid())
+        {
+            frame.plain = renderFrame (plainCapOf (art), width, height, frame.image.getWidth(), frame.image.getHeight(), angle);
+            ++framesRendered;
+        }
+        g.drawImageTransformed (frame.plain, toArea);
+    });
 }

@@ -10,8 +10,10 @@
 // of the editor repaints: fades, meters, panels, a window expose) its frame is
 // copied; when it turns, the new frame is resampled by a plain bilinear warp,
 // from a copy of the artwork reduced to about its drawn size beforehand (so a
-// small knob is not sampled from a much larger picture). Thumbs and missing
-// artwork draw as the kit's look-and-feel draws them.
+// small knob is not sampled from a much larger picture). While the knob's
+// value shows, the plain cap's frame at the same angle fades out the marks
+// that near it (see TobKorvelLookAndFeel::keepMarksOffValueBand). Thumbs and
+// missing artwork draw as the kit's look-and-feel draws them.
 class KnobFrameCache : public TobKorvelLookAndFeel
 {
 public:
@@ -31,6 +33,7 @@ private:
     struct Frame
     {
         juce::Image image; // at screen resolution
+        juce::Image plain; // the plain cap likewise, made when first needed
         const juce::Image* art = nullptr;
         float angle = 0.0f, scale = 0.0f;
         juce::Rectangle<int> area;

@@ -71,6 +71,19 @@ float InteractiveSlider::getHighlightLevel() const noexcept
     return hasCaption() ? captionFade.getHighlightLevel() : overlayFade.getLevel();
 }
 
+juce::Rectangle<int> InteractiveSlider::getValueBand() const noexcept
+{
+    const int band = juce::roundToInt (valueFontHeight + 6.0f);
+    return { 0, (getHeight() - band) / 2, getWidth(), band };
+}
+
+float InteractiveSlider::getValueBandLevel() const noexcept
+{
+    if (editorOpen)
+        return hasCaption() ? 0.0f : 1.0f; // a capsule opens over the caption instead
+    return valueOverlay ? getHighlightLevel() : 0.0f;
+}
+
 InlineInputCapsule* InteractiveSlider::getInlineCapsule() const noexcept
 {
     return inlineCapsule.getComponent();
@@ -237,9 +250,8 @@ void InteractiveSlider::paint (juce::Graphics& g)
     const auto alpha = std::min (255, juce::roundToInt ((float) colour.getAlpha() * level));
     g.setColour (colour.withAlpha ((juce::uint8) alpha));
     g.setFont (valueFont());
-    const int band = juce::roundToInt (valueFontHeight + 6.0f);
-    g.drawText (SliderValueText::withoutNegativeZero (getTextFromValue (getValue())),
-                juce::Rectangle<int> (0, (getHeight() - band) / 2, getWidth(), band), juce::Justification::centred, true);
+    g.drawText (SliderValueText::withoutNegativeZero (getTextFromValue (getValue())), getValueBand(),
+                juce::Justification::centred, true);
 }
 
 //==============================================================================

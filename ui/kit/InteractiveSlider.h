@@ -67,6 +67,14 @@ public:
 
     bool isInlineEditorOpen() const noexcept { return editorOpen; }
     float getHighlightLevel() const noexcept;
+
+    // The band across the middle of the slider in which its value is drawn (and
+    // the value editor without a caption opens): valueFontHeight + 6 tall.
+    juce::Rectangle<int> getValueBand() const noexcept;
+    // How strongly that band is in use: the overlay's level while the value is
+    // drawn, 1 while the value editor is open there, else 0. A look-and-feel
+    // keeps the band clear of anything that would cross the text.
+    float getValueBandLevel() const noexcept;
     int getCaptionState() const noexcept { return captionFade.getState(); }
     InlineEditLabel* getInlineLabel() const noexcept { return inlineLabel.get(); }
     InlineInputCapsule* getInlineCapsule() const noexcept;

@@ -1,6 +1,11 @@
 #include "ui/kit/TobKorvelLookAndFeel.h"
 
 #include "state/EmbeddedResources.h"
+#include "ui/kit/InteractiveSlider.h"
+#include "ui/kit/KnobArt.h"
+#include "ui/kit/KnobMarkFade.h"
+
+#include <cstring>
 
 namespace
 {
@@ -65,6 +70,70 @@ juce::AffineTransform TobKorvelLookAndFeel::knobTransform (int iw, int ih, juce:
         .scaled (scale)
         .followedBy (juce::AffineTransform::rotation (angle))
         .translated (area.getCentreX(), area.getCentreY());
+}
+
+juce::Image TobKorvelLookAndFeel::makePlainCap (const juce::Image& art)
+{
+    const auto source = art.convertedToFormat (juce::Image::ARGB);
+    auto plain = source.createCopy();
+    const juce::Image::BitmapData from (source, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData to (plain, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < to.height / 2; ++y)
+        for (int x = 0; x < to.width; ++x)
+            std::memcpy (to.getPixelPointer (x, y), from.getPixelPointer (from.width - 1 - x, from.height - 1 - y),
+                         (size_t) to.pixelStride);
+    return plain;
+}
+
+const juce::Image& TobKorvelLookAndFeel::plainCapOf (const juce::Image& art)
+{
+    // The picture is kept with its plain cap, so its pixel data (the key) stays its own.
+    auto& entry = plainCaps[art.getPixelData()];
+    if (! entry.second.isValid())
+        entry = { art, makePlainCap (art) };
+    return entry.second;
+}
+
+void TobKorvelLookAndFeel::keepMarksOffValueBand (juce::Graphics& g, juce::Slider& slider, juce::Rectangle<float> area,
+                                                  int artWidth, int artHeight, float angle,
+                                                  const std::function<void()>& drawPlain)
+{
+    const auto* interactive = dynamic_cast<const InteractiveSlider*> (&slider);
+    const float level = interactive != nullptr ? juce::jlimit (0.0f, 1.0f, interactive->getValueBandLevel()) : 0.0f;
+    if (level <= 0.0f || artWidth <= 0 || artHeight <= 0)
+        return;
+
+    const float width = (float) artWidth * juce::jmin (area.getWidth() / (float) artWidth, area.getHeight() / (float) artHeight);
+    const auto centre = area.getCentre();
+    const auto band = interactive->getValueBand().toFloat();
+
+    // Each mark has a ring of the opaque body to itself; there the plain cap
+    // drawn over the knob at some opacity blends the mark away and changes
+    // nothing else.
+    struct Zone
+    {
+        const KnobArt::Mark& mark;
+        float from, to;
+    };
+    const Zone zones[] = { { KnobArt::pointer, 0.0f, KnobArt::capRadius },
+                           { KnobArt::indexMark, KnobArt::capRadius, KnobArt::marksRadius } };
+    for (const auto& zone : zones)
+    {
+        const float hide = level * (1.0f - KnobMarkFade::visibility (zone.mark, centre, width, angle, band));
+        if (hide <= 0.0f)
+            continue;
+
+        juce::Path ring;
+        for (float r : { zone.to, zone.from })
+            if (r > 0.0f)
+                ring.addEllipse (juce::Rectangle<float> (2.0f * r * width, 2.0f * r * width).withCentre (centre));
+        ring.setUsingNonZeroWinding (false);
+
+        juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (ring);
+        g.setOpacity (hide);
+        drawPlain();
+    }
 }
 
 void TobKorvelLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
@@ -136,9 +205,12 @@ void TobKorvelLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, in
     }
 
     const float angle = rotaryStartAngle + sliderPosProportional * (rotaryEndAngle - rotaryStartAngle);
+    const auto area = juce::Rectangle<int> (x, y, width, height).toFloat();
+    const auto transform = knobTransform (image->getWidth(), image->getHeight(), area, angle);
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-    g.drawImageTransformed (*image, knobTransform (image->getWidth(), image->getHeight(),
-                                                   juce::Rectangle<int> (x, y, width, height).toFloat(), angle));
+    g.drawImageTransformed (*image, transform);
+    keepMarksOffValueBand (g, slider, area, image->getWidth(), image->getHeight(), angle,
+                           [&] { g.drawImageTransformed (plainCapOf (*image), transform); });
 }
 
 int TobKorvelLookAndFeel::getSliderThumbRadius (juce::Slider& slider)

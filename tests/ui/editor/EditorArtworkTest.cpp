@@ -5,6 +5,9 @@
 
 #include "EditorTestSupport.h"
 #include "ui/editor/EditorGeometry.h"
+#include "ui/rescale/Editor.h"
+#include "ui/rescale/RescaleLayout.h"
+#include "ui/rescale/SizeSettings.h"
 
 using namespace editor_test;
 
@@ -29,6 +32,59 @@ TEST (EditorArtwork, AtTheirExtremesTheFaderCapsStayClearOfTheirCaptions)
                 for (int x = 2 * fader.x + 8; x < 2 * fader.right() - 8; x += 2)
                     EXPECT_TRUE (isPlate (image.getPixelAt (x, y))) << db << " dB at " << x / 2 << "," << y / 2;
     }
+}
+
+// What the host shows: the editor in the scaling wrapper, opened at a stored
+// interface size; the size button's corner rendered with the button hidden.
+struct WrappedCorner
+{
+    WrappedCorner (int channels, int percent) : harness (channels)
+    {
+        EXPECT_TRUE (settings.writePercent (percent));
+        host.reset (harness.proc().createEditor());
+        auto& wrapper = dynamic_cast<tobRescale::Editor&> (*host);
+        auto& button = wrapper.getSurface().getResizeButton();
+        buttonArea = wrapper.getLocalArea (&button, button.getLocalBounds());
+        withButton = render (wrapper);
+        button.setVisible (false);
+        image = render (wrapper);
+    }
+    ~WrappedCorner() { settings.getFile().deleteFile(); }
+
+    tobRescale::SizeSettings settings { "Rescale-BRASHIVORE" };
+    testing_support::ProcessorHarness harness;
+    std::unique_ptr<juce::AudioProcessorEditor> host;
+    juce::Rectangle<int> buttonArea;
+    juce::Image withButton, image;
+};
+
+TEST (EditorArtwork, TheInterfaceSizeButtonSitsOnPlainPanelAtEverySize)
+{
+    for (int channels : { 2, 1 })
+        for (int percent : tobRescale::layout::percents)
+        {
+            WrappedCorner corner (channels, percent);
+            const auto where = juce::String (channels) + " channel(s) at " + juce::String (percent) + " %";
+            ASSERT_EQ (corner.image.getWidth(), EditorGeometry::width * percent / 100) << where;
+            ASSERT_TRUE (corner.image.getBounds().contains (corner.buttonArea)) << where;
+
+            // Plain panel varies by a few levels; a screw (light rim, dark slot) or print by far more.
+            int darkest = 255, lightest = 0;
+            for (int y = corner.buttonArea.getY(); y < corner.buttonArea.getBottom(); ++y)
+                for (int x = corner.buttonArea.getX(); x < corner.buttonArea.getRight(); ++x)
+                {
+                    const auto c = corner.image.getPixelAt (x, y);
+                    const int level = (c.getRed() + c.getGreen() + c.getBlue()) / 3;
+                    darkest = juce::jmin (darkest, level);
+                    lightest = juce::jmax (lightest, level);
+                }
+            EXPECT_LE (lightest - darkest, 16) << where << ", under " << corner.buttonArea.toString();
+            const auto cornerArea = corner.image.getBounds().withTrimmedLeft (corner.image.getWidth() * 2 / 3)
+                                        .withTrimmedTop (corner.image.getHeight() * 2 / 3);
+            const auto name = juce::String (channels) + "ch-" + juce::String (percent);
+            savePngIfAsked (corner.withButton.getClippedImage (cornerArea), "size-button-corner-" + name);
+            savePngIfAsked (corner.withButton, "wrapped-" + name);
+        }
 }
 
 TEST (EditorArtwork, StatesForALook)

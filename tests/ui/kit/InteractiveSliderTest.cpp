@@ -251,6 +251,36 @@ TEST (InteractiveSlider, OverlayIsDrawnOnlyWhileHighlightedAndNoEditorIsOpen)
     k.slider.setLookAndFeel (nullptr);
 }
 
+// What a look-and-feel keeps clear for the value: the band the text is drawn
+// in, while the value shows there or is typed there.
+TEST (InteractiveSlider, TheValueBandIsInUseWhileTheValueShowsOrIsTypedOnTheSlider)
+{
+    Knob k (5.0);
+    k.slider.valueFontHeight = 14.0f;
+    EXPECT_EQ (k.slider.getValueBand(), juce::Rectangle<int> (0, 30, 80, 20));
+    EXPECT_FLOAT_EQ (k.slider.getValueBandLevel(), 0.0f);
+
+    k.press();
+    EXPECT_FLOAT_EQ (k.slider.getValueBandLevel(), 1.0f);
+    k.slider.valueOverlay = false; // nothing drawn, nothing to keep clear
+    EXPECT_FLOAT_EQ (k.slider.getValueBandLevel(), 0.0f);
+    k.slider.valueOverlay = true;
+    k.release (k.down);
+    k.advance (2500); // held, then half way through the fade
+    k.advance (250);
+    EXPECT_NEAR (k.slider.getValueBandLevel(), 0.5f, 1e-4);
+
+    k.doubleClick(); // the label editor opens in the band
+    EXPECT_FLOAT_EQ (k.slider.getValueBandLevel(), 1.0f);
+    k.slider.dismissInlineEditor();
+
+    CaptionedKnob captioned; // its editor opens over the caption
+    captioned.doubleClick();
+    ASSERT_NE (captioned.slider.getInlineCapsule(), nullptr);
+    EXPECT_FLOAT_EQ (captioned.slider.getValueBandLevel(), 0.0f);
+    captioned.slider.dismissInlineEditor();
+}
+
 //==============================================================================
 // Typed entry without real keyboard focus: text is put into the editors
 // directly and Return arrives as a key press (see InlineEntryDesktopTest for
