@@ -94,10 +94,9 @@ TEST (EditorArtwork, StatesForALook)
 
     EditorRig rig;
     auto& e = *rig.editor;
-    for (auto [id, v] : std::initializer_list<std::pair<const char*, float>> {
+    rig.setParams ({
              { "Input", -24.0f }, { "Output", 24.0f }, { "Drive", 100.0f }, { "Ceiling", -48.0f }, { "ClipMode", 9.0f },
-             { "OutputHPF", 500.0f }, { "OutputLPF", 5.0f }, { "MidVolume", -61.0f }, { "SideVolume", 12.0f } })
-        rig.harness.setParam (id, v);
+             { "OutputHPF", 500.0f }, { "OutputLPF", 5.0f }, { "MidVolume", -61.0f }, { "SideVolume", 12.0f } });
     pump (100);
     for (float scale : { 0.75f, 1.0f, 1.5f, 2.0f })
         savePngIfAsked (render (e, scale), "extremes-" + juce::String (juce::roundToInt (scale * 100)));

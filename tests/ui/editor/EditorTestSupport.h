@@ -8,6 +8,7 @@
 #include "ui/DesktopWindowSupport.h"
 
 #include <functional>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 #include <memory>
@@ -79,6 +80,12 @@ struct EditorRig
     BrashivoreAudioProcessor& proc() { return harness.proc(); }
     EditorTestProbe probe() { return EditorTestProbe (*editor); }
     juce::RangedAudioParameter& param (const char* id) { return *proc().getValueTreeState().getParameter (id); }
+    // Each parameter to its value (in its own units), as a host sets them.
+    void setParams (std::initializer_list<std::pair<const char*, float>> values)
+    {
+        for (const auto& [id, v] : values)
+            harness.setParam (id, v);
+    }
     float value (const char* id) { return harness.getParam (id); }
 
     testing_support::ProcessorHarness harness;

@@ -178,6 +178,7 @@ TEST (KnobValueBand, OutsideTheBandAndAtRestTheMarksShowTheAngle)
         s.setLookAndFeel (nullptr);
     }
 }
+
 TEST (KnobValueBand, ValuesShowingForALook)
 {
     if (std::getenv ("BRASHIVORE_UI_SNAPSHOT_DIR") == nullptr)
@@ -186,10 +187,9 @@ TEST (KnobValueBand, ValuesShowingForALook)
     // Values at which the marks used to run through the text.
     EditorRig rig;
     auto& e = *rig.editor;
-    for (auto [id, v] : std::initializer_list<std::pair<const char*, float>> {
+    rig.setParams ({
              { "Drive", 12.0f }, { "Ceiling", -3.0f }, { "OutputHPF", 35.0f }, { "OutputLPF", 13000.0f },
-             { "MidVolume", 3.0f }, { "SideVolume", -19.4f } })
-        rig.harness.setParam (id, v);
+             { "MidVolume", 3.0f }, { "SideVolume", -19.4f } });
     pump (100);
     for (float scale : { 0.75f, 1.0f, 2.0f })
         savePngIfAsked (render (e, scale), "knob-values-rest-" + juce::String (juce::roundToInt (scale * 100)));
