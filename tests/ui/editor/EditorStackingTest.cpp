@@ -166,6 +166,7 @@ enum class Step
     openSaveDialog,    // "Save Preset"
     closeDialog,       // Escape
     nextPreset,        // ">"
+    turnDrive,         // from the host: the slot is modified from then on
 };
 
 const char* nameOf (Step s)
@@ -187,6 +188,7 @@ const char* nameOf (Step s)
         case Step::openSaveDialog: return "save dialog opened";
         case Step::closeDialog: return "dialog closed";
         case Step::nextPreset: return "next preset";
+        case Step::turnDrive: return "Drive turned";
     }
     return "?";
 }
@@ -216,6 +218,7 @@ void perform (StackingRig& rig, Step step)
                     break;
             break;
         case Step::nextPreset: rig.click (e.nextPresetButton); break;
+        case Step::turnDrive: rig.harness.setParam ("Drive", rig.harness.getParam ("Drive") + 10.0f); break;
     }
 }
 
@@ -247,8 +250,11 @@ struct Sequence
 };
 
 const Sequence sequences[] = {
-    { "bypass over an open panel, then the browser",
-      { S::toggleAdvanced, S::bypassByClick, S::openBrowser, S::closeBrowser, S::bypassByClick, S::toggleAdvanced } },
+    // With the slot already modified, Bypass changes nothing else the editor
+    // would restack for.
+    { "bypass over an open panel of a modified slot, then the browser",
+      { S::turnDrive, S::toggleAdvanced, S::bypassByClick, S::openBrowser, S::closeBrowser, S::bypassByClick,
+        S::toggleAdvanced } },
     { "bypass by key while the size menu is open",
       { S::openSizeMenu, S::bypassByKey, S::bypassByKey, S::closeSizeMenu, S::bypassByKey, S::openSizeMenu,
         S::closeSizeMenu } },
