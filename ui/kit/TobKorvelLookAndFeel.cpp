@@ -9,13 +9,13 @@
 
 namespace
 {
-struct KnobArt
+struct KnobImage
 {
     const char* key;
     const char* resource;
 };
 
-constexpr KnobArt knobArt[] = {
+constexpr KnobImage embeddedKnobImages[] = {
     { "red", "BRASHIVORE_KNOB_RED_png" },
     { "orange", "brashivore_KNOB_ORANGE_png" },
     { "black", "BRASHIVORE_KNOB_BLACK_png" },
@@ -46,7 +46,7 @@ std::map<juce::String, juce::Image> TobKorvelLookAndFeel::loadEmbeddedImages()
 {
     std::map<juce::String, juce::Image> images;
 
-    for (const auto& art : knobArt)
+    for (const auto& art : embeddedKnobImages)
     {
         int size = 0;
         if (const char* data = findEmbeddedResource (art.resource, size); data != nullptr && size > 0)
