@@ -23,6 +23,11 @@ Editor::Editor (juce::AudioProcessor& p, std::unique_ptr<juce::Component> conten
                [this] (int width, int height) { setSize (width, height); },
                forWrapperType (std::move (options), p.wrapperType))
 {
+    // JUCE's Standalone window grows from its top-left corner when the editor
+    // does, and would run off the display.
+    if (p.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+        windowKeeper = std::make_unique<WindowKeeper> (surface.getOptions().userAreaFor);
+
     addAndMakeVisible (surface);
     surface.requestScale (surface.getPreferredPercent(), false);
     startTimer (layout::idleTickMs);
@@ -41,6 +46,14 @@ juce::AudioProcessorEditor* Editor::getWrappedEditor() const noexcept
 void Editor::resized()
 {
     surface.setBounds (getLocalBounds());
+}
+
+void Editor::parentHierarchyChanged()
+{
+    if (windowKeeper == nullptr)
+        return;
+    auto* window = getTopLevelComponent();
+    windowKeeper->watch (window != this ? window : nullptr);
 }
 
 void Editor::setControlHighlight (ParameterControlHighlightInfo info)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/rescale/Surface.h"
+#include "ui/rescale/WindowKeeper.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -23,6 +24,7 @@ public:
     ~Editor() override;
 
     void resized() override;
+    void parentHierarchyChanged() override;
     void setControlHighlight (ParameterControlHighlightInfo) override;
     int getControlParameterIndex (juce::Component&) override;
     bool supportsHostMIDIControllerPresence (bool hostMIDIControllerIsAvailable) override;
@@ -35,6 +37,8 @@ private:
     void timerCallback() override;
 
     Surface surface;
+    // Only in the Standalone, whose window is ours to move.
+    std::unique_ptr<WindowKeeper> windowKeeper;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Editor)
 };

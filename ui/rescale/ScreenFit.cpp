@@ -29,4 +29,14 @@ bool fitsInUserArea (juce::Rectangle<int> userArea, Size content, int percent, d
     return availableWidth * 100.0 >= (double) content.width * percent * scaleFactor
         && availableHeight * 100.0 >= (double) content.height * percent * scaleFactor;
 }
+
+juce::Rectangle<int> placeInUserArea (juce::Rectangle<int> window, juce::BorderSize<int> frame,
+                                      juce::Rectangle<int> userArea) noexcept
+{
+    const auto framed = frame.addedTo (window);
+    // Left and top edges last: they win when the window is larger than the area.
+    const int x = juce::jmax (userArea.getX(), juce::jmin (framed.getX(), userArea.getRight() - framed.getWidth()));
+    const int y = juce::jmax (userArea.getY(), juce::jmin (framed.getY(), userArea.getBottom() - framed.getHeight()));
+    return window.translated (x - framed.getX(), y - framed.getY());
+}
 } // namespace tobRescale

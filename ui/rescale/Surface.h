@@ -105,6 +105,8 @@ public:
     ResizeButton& getResizeButton() noexcept { return resizeButton; }
 
     juce::Component* getContent() const noexcept { return content.get(); }
+    // The options in use, defaults filled in.
+    const SurfaceOptions& getOptions() const noexcept { return options; }
 
 private:
     static SurfaceOptions withDefaults (SurfaceOptions);

@@ -112,6 +112,37 @@ TEST (RescaleDesktop, TheStandaloneWindowsBarDoesNotStopTheConfirmation)
     EXPECT_EQ (padded.surface().detectHostPercent(), 0);
 }
 
+TEST (RescaleDesktop, OnlyTheStandaloneWindowIsMovedBackOntoItsDisplayWhenItGrows)
+{
+    using Type = juce::AudioProcessor::WrapperType;
+    // The Standalone window (with its 30-unit bar) is 752 x 510 at 100 and
+    // 1504 x 990 at 200; JUCE grows it from its top-left corner.
+    struct Case { const char* name; Type type; juce::Rectangle<int> area; juce::Point<int> start, at200; };
+    const Case cases[] = {
+        { "near the bottom-right corner", Type::wrapperType_Standalone, { 0, 0, 1920, 1200 }, { 1160, 680 }, { 416, 210 } },
+        { "room to grow", Type::wrapperType_Standalone, { 0, 0, 1920, 1200 }, { 100, 100 }, { 100, 100 } },
+        { "on a second display", Type::wrapperType_Standalone, { 1920, 0, 1920, 1200 }, { 3080, 680 }, { 2336, 210 } },
+        { "a host's window", Type::wrapperType_VST3, { 0, 0, 1920, 1200 }, { 1160, 680 }, { 1160, 680 } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TempFolder folder;
+        const bool standalone = c.type == Type::wrapperType_Standalone;
+        HostWindow window (standalone ? Policy::standaloneBar : Policy::follow, makeOptions (folder.get(), {}, c.area),
+                           c.type, c.start);
+        ASSERT_TRUE (confirmedAt (window, 100));
+        ASSERT_EQ (window.getPosition(), c.start);
+
+        ASSERT_TRUE (openMenu (window));
+        window.click (window.centreOf (rowOf (window, 3)));
+        ASSERT_TRUE (confirmedAt (window, 200));
+        EXPECT_EQ (window.getPosition().toString(), c.at200.toString());
+        EXPECT_EQ (window.getPeer()->getBounds().getPosition().toString(), c.at200.toString());
+        EXPECT_EQ (window.getWidth(), 1504);
+    }
+}
+
 TEST (RescaleDesktop, AHostScaleIsTakenOutOfTheComparisonButCountsForTheFit)
 {
     // 1600 x 1000 leaves 1568 x 928. Under a host scale of 1.25, 150 shows

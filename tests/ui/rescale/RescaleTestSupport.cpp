@@ -126,7 +126,8 @@ void pump (int ms)
 }
 
 //==============================================================================
-HostWindow::HostWindow (Policy p, tobRescale::SurfaceOptions options, juce::AudioProcessor::WrapperType type)
+HostWindow::HostWindow (Policy p, tobRescale::SurfaceOptions options, juce::AudioProcessor::WrapperType type,
+                        juce::Point<int> topLeft)
     : policy (p), processor (makeProcessor (type))
 {
     setOpaque (true);
@@ -134,7 +135,7 @@ HostWindow::HostWindow (Policy p, tobRescale::SurfaceOptions options, juce::Audi
     addAndMakeVisible (*editor);
     followEditor();
     editor->addComponentListener (this);
-    setTopLeftPosition (40, 40);
+    setTopLeftPosition (topLeft);
     addToDesktop (0);
     setVisible (true);
     pump (50);

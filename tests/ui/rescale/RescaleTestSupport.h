@@ -140,8 +140,10 @@ public:
     };
     static constexpr int barHeight = 30;
 
+    // Shown with its top-left corner at `topLeft` on the screen.
     HostWindow (Policy policy, tobRescale::SurfaceOptions options,
-                juce::AudioProcessor::WrapperType type = juce::AudioProcessor::wrapperType_Undefined);
+                juce::AudioProcessor::WrapperType type = juce::AudioProcessor::wrapperType_Undefined,
+                juce::Point<int> topLeft = { 40, 40 });
     ~HostWindow() override;
 
     tobRescale::Editor& wrapper() { return *editor; }

@@ -241,4 +241,29 @@ TEST (ScreenFit, PicksTheDisplayThatShowsMostOfTheWindow)
     EXPECT_EQ (tobRescale::userAreaOfBestDisplay (displays, { 1920 - 376, 100, 752, 480 }), displays[1].userArea);
     EXPECT_FALSE (tobRescale::userAreaOfBestDisplay ({}, { 0, 0, 10, 10 }).has_value());
 }
+
+TEST (ScreenFit, PlacesAWindowInsideTheUserAreaMovingItAsLittleAsNeeded)
+{
+    using R = juce::Rectangle<int>;
+    const R screen (0, 0, 1920, 1200);
+    const juce::BorderSize<int> none;
+    const juce::BorderSize<int> titled (24, 2, 2, 2);
+    struct Case { const char* name; R window; juce::BorderSize<int> frame; R area; R expected; };
+    const Case cases[] = {
+        { "fits", { 100, 100, 752, 510 }, none, screen, { 100, 100, 752, 510 } },
+        { "touches the right and bottom edges", { 1168, 690, 752, 510 }, none, screen, { 1168, 690, 752, 510 } },
+        { "off the right", { 1500, 100, 752, 510 }, none, screen, { 1168, 100, 752, 510 } },
+        { "off the bottom", { 100, 900, 752, 510 }, none, screen, { 100, 690, 752, 510 } },
+        { "off both", { 1158, 680, 1504, 990 }, none, screen, { 416, 210, 1504, 990 } },
+        { "off the left and top", { -40, -10, 752, 510 }, none, screen, { 0, 0, 752, 510 } },
+        { "larger than the area", { 300, 300, 2000, 1300 }, none, screen, { 0, 0, 2000, 1300 } },
+        { "frame counts", { 1158, 680, 1504, 990 }, titled, screen, { 414, 208, 1504, 990 } },
+        { "frame's title bar kept on screen", { 100, 10, 752, 510 }, titled, screen, { 100, 24, 752, 510 } },
+        { "frame fits", { 2, 24, 752, 510 }, titled, screen, { 2, 24, 752, 510 } },
+        { "second display", { 2900, 500, 752, 510 }, none, { 1920, 0, 1280, 760 }, { 2448, 250, 752, 510 } },
+        { "panel at the top, too high", { 100, 30, 752, 1180 }, none, { 0, 40, 1920, 1160 }, { 100, 40, 752, 1180 } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (tobRescale::placeInUserArea (c.window, c.frame, c.area).toString(), c.expected.toString()) << c.name;
+}
 } // namespace
