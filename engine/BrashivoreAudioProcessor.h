@@ -86,7 +86,9 @@ public:
     // Preset keys ("Factory/Default", "User/Warm Drums"; empty until a preset was applied).
     juce::String getSlotPresetKey (int slot);
     std::array<juce::String, 2> getSlotPresetKeys(); // A and B, read under one lock
-    void setSlotPresetKey (int slot, const juce::String& key); // e.g. clearing a key whose file is gone
+    // E.g. clearing a key whose file is gone: the plug-in's own correction, which
+    // (unlike the slot and preset actions below) is not reported to the host.
+    void setSlotPresetKey (int slot, const juce::String& key);
 
     // Modified state against the slot's baseline (any thread). Bit i of the mask
     // stands for ParamIds::tracked[i].
@@ -144,6 +146,28 @@ private:
     //==============================================================================
     // Parameter listener (any thread; no lock, no allocation).
     void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    // Brackets one of the editor's slot and preset actions (message thread). When
+    // the action changed the slots, keys, baselines, modified markers or the active
+    // slot (the slot store's change counter moved), an LV2 host is told that the
+    // state it saves changed: its wrapper sends the state extension's notice, the
+    // only thing that marks an LV2 host's session modified. The parameter values the
+    // action loads carry no change gesture, so the wrapper does not count them as
+    // the user's edit; this report stands for them too. Other formats' hosts hear
+    // what they always heard (JUCE's VST3 wrapper would answer the report with setDirty).
+    class UserStateChange
+    {
+    public:
+        explicit UserStateChange (BrashivoreAudioProcessor& p) noexcept
+            : processor (p), counterBefore (p.getStateChangeCounter()) {}
+        ~UserStateChange();
+
+    private:
+        BrashivoreAudioProcessor& processor;
+        const uint32_t counterBefore;
+
+        JUCE_DECLARE_NON_COPYABLE (UserStateChange)
+    };
 
     // Default preset (message thread).
     void applyDefaultPresetIfNeeded();

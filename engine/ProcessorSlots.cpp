@@ -33,10 +33,30 @@ void BrashivoreAudioProcessor::parameterChanged (const juce::String& parameterID
     }
 }
 
+BrashivoreAudioProcessor::UserStateChange::~UserStateChange()
+{
+    if (processor.wrapperType == wrapperType_LV2 && processor.getStateChangeCounter() != counterBefore)
+        processor.updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
+}
+
 //==============================================================================
-void BrashivoreAudioProcessor::selectSlotA() { slots.selectSlot (0); }
-void BrashivoreAudioProcessor::selectSlotB() { slots.selectSlot (1); }
-bool BrashivoreAudioProcessor::copySlot (int fromSlot, int toSlot) { return slots.copySlot (fromSlot, toSlot); }
+void BrashivoreAudioProcessor::selectSlotA()
+{
+    const UserStateChange change (*this);
+    slots.selectSlot (0);
+}
+
+void BrashivoreAudioProcessor::selectSlotB()
+{
+    const UserStateChange change (*this);
+    slots.selectSlot (1);
+}
+
+bool BrashivoreAudioProcessor::copySlot (int fromSlot, int toSlot)
+{
+    const UserStateChange change (*this);
+    return slots.copySlot (fromSlot, toSlot);
+}
 
 juce::String BrashivoreAudioProcessor::getSlotPresetKey (int slot) { return slots.getPresetKey (slot); }
 
@@ -48,7 +68,11 @@ std::array<juce::String, 2> BrashivoreAudioProcessor::getSlotPresetKeys()
 
 void BrashivoreAudioProcessor::setSlotPresetKey (int slot, const juce::String& key) { slots.setPresetKey (slot, key); }
 
-void BrashivoreAudioProcessor::commitSlotBaseline (int slot) { slots.commitSlotBaseline (slot); }
+void BrashivoreAudioProcessor::commitSlotBaseline (int slot)
+{
+    const UserStateChange change (*this);
+    slots.commitSlotBaseline (slot);
+}
 juce::MemoryBlock BrashivoreAudioProcessor::getSlotBaselineBlob (int slot) { return slots.getSlotBaselineBlob (slot); }
 
 void BrashivoreAudioProcessor::getSlotBaselineValues (int slot, std::vector<float>& out)
@@ -61,6 +85,7 @@ bool BrashivoreAudioProcessor::hasSlotBaseline (int slot) { return slots.hasSlot
 void BrashivoreAudioProcessor::setSlotPresetAndBaseline (int slot, const juce::String& key, bool dirty, bool hasBaseline,
                                                          const std::vector<float>& values)
 {
+    const UserStateChange change (*this);
     slots.setSlotPresetAndBaseline (slot, key, dirty, hasBaseline, values);
 }
 
@@ -68,6 +93,7 @@ bool BrashivoreAudioProcessor::getSlotStateBlob (int slot, juce::MemoryBlock& ou
 
 bool BrashivoreAudioProcessor::restoreSlotFromBlob (int slot, const juce::MemoryBlock& blob)
 {
+    const UserStateChange change (*this);
     return slots.restoreSlotFromBlob (slot, blob);
 }
 
@@ -77,10 +103,12 @@ SlotParamValues BrashivoreAudioProcessor::extractSlotParamValues (int slot) { re
 
 bool BrashivoreAudioProcessor::loadPresetIntoActiveSlot (const juce::String& key)
 {
+    const UserStateChange change (*this);
     return presetManager != nullptr && SlotPresetActions::loadIntoActiveSlot (slots, *presetManager, key);
 }
 
 bool BrashivoreAudioProcessor::resetSlotToDefaultPreset (int slot)
 {
+    const UserStateChange change (*this);
     return presetManager != nullptr && SlotPresetActions::resetSlotToDefault (slots, *presetManager, slot);
 }

@@ -6,11 +6,15 @@
 #include "HostedPlugin.h"
 #include "HostedPluginState.h"
 #include "HostingHelpers.h"
+#include "StateNoticeLog.h"
 #include "ui/e2e/support/EditorSession.h"
 #include "ui/e2e/support/EditorStories.h"
 #include "ui/e2e/support/PluginFiles.h"
+#include "ui/e2e/support/StoryLayout.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace
 {
@@ -125,6 +129,63 @@ TEST_P (EditorEndToEnd, CopyingASlotIntoAnotherInstance)
     ASSERT_TRUE (other->openEditor());
     e2e::Stories::copyASlotIntoAnotherInstance (*session, *other);
     other.reset();
+}
+
+// An LV2 host marks its session modified only when the plug-in sends the state
+// extension's "state changed" notice. Every change the user makes in the editor
+// sends one, at most one per run: a knob turned, the active slot copied into the
+// other (no live value changes), the slots switched, the next preset loaded. The
+// changes the host makes itself send none: a parameter it sets, a state it restores.
+TEST_P (EditorEndToEnd, EditorChangesMarkTheLv2HostsSessionModified)
+{
+    if (GetParam() != Format::lv2)
+        GTEST_SKIP() << "the notice is LV2's";
+    ASSERT_TRUE (open());
+    auto& s = *session;
+    ASSERT_TRUE (e2e::Stories::waitForDefaultPreset (s));
+    auto* drive = plugin->findParameterById ("Drive");
+    ASSERT_NE (drive, nullptr);
+    juce::MemoryBlock savedState;
+    (*plugin)->getStateInformation (savedState);
+
+    const StateNoticeLog notices (*plugin->get(), [&s] { return s.audio().getBlocksPlayed(); });
+    s.click (e2e::StoryLayout::inertSpot); // the keyboard's focus into the editor
+    const auto knob = EditorGeometry::driveKnob;
+    const auto up = -juce::roundToInt (60.0 * s.map().scale());
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> act;
+        bool notice;
+    };
+    const Step steps[] {
+        { "the host sets Drive", [&] { drive->setValueNotifyingHost (0.3f); }, false },
+        { "the Drive knob turned", [&] { s.drag (knob.centreX(), knob.centreY(), 0, up); }, true },
+        { "C: the active slot copied into the other", [&] { s.key ("c"); }, true },
+        { "A: the other slot made active", [&] { s.key ("a"); }, true },
+        { "Shift+Right: the next preset", [&] { s.key ("Right", e2e::RealInput::shift); }, true },
+        { "the host restores a state", [&] { (*plugin)->setStateInformation (savedState.getData(), (int) savedState.getSize()); }, false },
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        const auto before = notices.count();
+        step.act();
+        if (step.notice)
+        {
+            EXPECT_TRUE (s.waitUntil ([&] { return notices.count() > before; })) << "no notice";
+        }
+        else
+        {
+            s.pump (500);
+            EXPECT_EQ (notices.count(), before);
+        }
+    }
+    EXPECT_EQ (notices.mostInOneRun(), 1);
+    if (::testing::Test::HasFailure())
+        s.keepScreen ("state-notices");
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, EditorEndToEnd, ::testing::Values (Format::vst3, Format::lv2), formatTestName);

@@ -15,6 +15,7 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wparentheses", "-Wmissing-field-initializ
 #include <lv2/urid/urid.h>
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -97,6 +98,7 @@ struct Lv2TestHost::Impl
     {
         LV2_URID type, property;
         float value;
+        LV2_URID valueType;
     };
     std::vector<Message> queued;
 
@@ -186,7 +188,12 @@ struct Lv2TestHost::Impl
             if (message.type == map (LV2_PATCH__Set))
             {
                 lv2_atom_forge_key (&forge, map (LV2_PATCH__value));
-                lv2_atom_forge_float (&forge, message.value);
+                if (message.valueType == map (LV2_ATOM__Int))
+                    lv2_atom_forge_int (&forge, juce::roundToInt (message.value));
+                else if (message.valueType == map (LV2_ATOM__Bool))
+                    lv2_atom_forge_bool (&forge, message.value >= 0.5f);
+                else
+                    lv2_atom_forge_float (&forge, message.value);
             }
             lv2_atom_forge_pop (&forge, &object);
         }
@@ -208,9 +215,9 @@ struct Lv2TestHost::Impl
         return std::numeric_limits<float>::quiet_NaN();
     }
 
-    Values readOutputSequence()
+    Output readOutputSequence()
     {
-        Values sent;
+        Output sent;
         const auto* sequence = reinterpret_cast<const LV2_Atom_Sequence*> (atomOut.data());
         if (sequence->atom.type != map (LV2_ATOM__Sequence))
             return sent;
@@ -222,6 +229,12 @@ struct Lv2TestHost::Impl
             if (event->body.type != map (LV2_ATOM__Object))
                 continue;
             const auto* object = reinterpret_cast<const LV2_Atom_Object*> (&event->body);
+            if (object->body.otype == map (LV2_STATE__StateChanged))
+            {
+                ++sent.stateChanged;
+                sent.mostStateChangedInOneRun = sent.stateChanged;
+                continue;
+            }
             if (object->body.otype != map (LV2_PATCH__Set))
                 continue;
 
@@ -229,7 +242,11 @@ struct Lv2TestHost::Impl
             const LV2_Atom* value = nullptr;
             lv2_atom_object_get (object, map (LV2_PATCH__property), &property, map (LV2_PATCH__value), &value, 0);
             if (property != nullptr && value != nullptr && property->type == map (LV2_ATOM__URID))
-                sent[unmap (reinterpret_cast<const LV2_Atom_URID*> (property)->body)] = numberIn (*value);
+            {
+                const auto uri = unmap (reinterpret_cast<const LV2_Atom_URID*> (property)->body);
+                sent.values[uri] = numberIn (*value);
+                sent.types[uri] = unmap (value->type);
+            }
         }
         return sent;
     }
@@ -254,19 +271,30 @@ Lv2TestHost::~Lv2TestHost() = default;
 
 bool Lv2TestHost::isLoaded() const noexcept { return impl->instance != nullptr; }
 
-void Lv2TestHost::queueSet (const juce::String& parameterUri, float value)
+void Lv2TestHost::queueSet (const juce::String& parameterUri, float value, const juce::String& valueType)
 {
-    impl->queued.push_back ({ impl->map (LV2_PATCH__Set), impl->map (parameterUri.toRawUTF8()), value });
+    impl->queued.push_back ({ impl->map (LV2_PATCH__Set), impl->map (parameterUri.toRawUTF8()), value,
+                              impl->map (valueType.toRawUTF8()) });
 }
 
-void Lv2TestHost::queueGetAll() { impl->queued.push_back ({ impl->map (LV2_PATCH__Get), 0, 0.0f }); }
+void Lv2TestHost::queueGetAll() { impl->queued.push_back ({ impl->map (LV2_PATCH__Get), 0, 0.0f, 0 }); }
 
 void Lv2TestHost::queueGet (const juce::String& parameterUri)
 {
-    impl->queued.push_back ({ impl->map (LV2_PATCH__Get), impl->map (parameterUri.toRawUTF8()), 0.0f });
+    impl->queued.push_back ({ impl->map (LV2_PATCH__Get), impl->map (parameterUri.toRawUTF8()), 0.0f, 0 });
 }
 
-Lv2TestHost::Values Lv2TestHost::run()
+void Lv2TestHost::Output::add (const Output& later)
+{
+    for (const auto& [uri, value] : later.values)
+        values[uri] = value;
+    for (const auto& [uri, type] : later.types)
+        types[uri] = type;
+    stateChanged += later.stateChanged;
+    mostStateChangedInOneRun = std::max (mostStateChangedInOneRun, later.mostStateChangedInOneRun);
+}
+
+Lv2TestHost::Output Lv2TestHost::run()
 {
     impl->writeInputSequence();
     // The output port's atom gives the plug-in the space it may write into.

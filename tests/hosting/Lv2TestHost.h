@@ -26,15 +26,30 @@ public:
     // Parameter values by parameter URI, as plain values.
     using Values = std::map<juce::String, float>;
 
-    // Messages for the next run: patch:Set for one parameter (a float), patch:Get
-    // for every parameter (no property) or for one.
-    void queueSet (const juce::String& parameterUri, float value);
+    // Messages for the next run: patch:Set for one parameter, its value an atom of
+    // the given type (atom:Float, atom:Int or atom:Bool, by URI); patch:Get for
+    // every parameter (no property) or for one.
+    void queueSet (const juce::String& parameterUri, float value, const juce::String& valueType = floatType);
     void queueGetAll();
     void queueGet (const juce::String& parameterUri);
 
-    // Runs one block with the queued messages on the input port and returns the
-    // patch:Set messages the plug-in sent in that block (property -> value).
-    Values run();
+    static constexpr const char* floatType = "http://lv2plug.in/ns/ext/atom#Float";
+
+    // What the plug-in sent in one or more blocks.
+    struct Output
+    {
+        Values values;                              // patch:Set property -> value (the latest)
+        std::map<juce::String, juce::String> types; // patch:Set property -> the value's atom type URI
+        int stateChanged = 0;                       // state:StateChanged notices
+        int mostStateChangedInOneRun = 0;
+
+        // Adds what a later block sent.
+        void add (const Output& later);
+    };
+
+    // Runs one block with the queued messages on the input port and returns what the
+    // plug-in sent in that block.
+    Output run();
 
     // The plug-in's state through its state interface, as Turtle text.
     juce::String saveState();

@@ -1,8 +1,11 @@
 // What an LV2 host learns of the parameters' values, seen through a small lilv
 // host (Lv2TestHost) that sends and reads the patch messages itself: the values
-// after instantiation, the answer to patch:Get, and the values after a restore.
-// A host learns a value only from the plug-in's patch:Set; without them its
-// controls and automation lanes show its own idea of the values.
+// after instantiation, the answer to patch:Get, and the values after a restore,
+// each in the atom type the bundle declares for its parameter. A host learns a
+// value only from the plug-in's patch:Set; without them its controls and
+// automation lanes show its own idea of the values, and hosts such as Qtractor
+// drop a value of another type than the declared one. None of the host's own
+// changes makes the plug-in send the state extension's "state changed" notice.
 #include "Lv2BundleReader.h"
 #include "Lv2TestHost.h"
 #include "HostingHelpers.h"
@@ -10,13 +13,24 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace
 {
 using Values = Lv2TestHost::Values;
+using Output = Lv2TestHost::Output;
 
 constexpr const char* atomBool = "http://lv2plug.in/ns/ext/atom#Bool";
 constexpr const char* atomInt = "http://lv2plug.in/ns/ext/atom#Int";
+constexpr const char* atomFloat = Lv2TestHost::floatType;
+
+// How a host writes the values of its patch:Set messages: all as floats (as JUCE's
+// wrapper once did), or each in its parameter's declared type (as Qtractor does).
+enum class HostValues
+{
+    asFloats,
+    inDeclaredTypes
+};
 
 // The plug-in's start-up work (its default preset) runs on its own message thread
 // shortly after it is first prepared; blocks run over this time, as a host's would.
@@ -38,19 +52,18 @@ protected:
 
     static juce::File bundle() { return juce::File (BRASHIVORE_LV2_PATH); }
 
-    // Runs blocks for about `milliseconds` and gathers the latest value the plug-in
-    // sent for each parameter.
-    Values runFor (int milliseconds)
+    // Runs blocks for about `milliseconds` and gathers what the plug-in sent: the
+    // latest value and its type for each parameter, and the notices.
+    Output runFor (int milliseconds)
     {
-        Values latest;
+        Output heard;
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
         do
         {
-            for (const auto& [uri, value] : host->run())
-                latest[uri] = value;
+            heard.add (host->run());
             juce::Thread::sleep (5);
         } while (juce::Time::getMillisecondCounter() < end);
-        return latest;
+        return heard;
     }
 
     // A value a host could send: a choice index, on or off, or anywhere in range.
@@ -70,16 +83,18 @@ protected:
         return juce::jmax (0.011f, 0.002f * (p.maximum - p.minimum));
     }
 
-    Values setRandomValues (juce::Random& random)
+    Values setRandomValues (juce::Random& random, HostValues how, Output* heard = nullptr)
     {
         Values set;
         for (const auto& p : parameters)
         {
             set[p.uri] = randomValue (p, random);
-            host->queueSet (p.uri, set[p.uri]);
+            host->queueSet (p.uri, set[p.uri], how == HostValues::inDeclaredTypes ? p.range : juce::String (atomFloat));
         }
-        host->run();
-        runFor (20);
+        auto sent = host->run();
+        sent.add (runFor (20));
+        if (heard != nullptr)
+            heard->add (sent);
         return set;
     }
 
@@ -94,41 +109,73 @@ protected:
         }
     }
 
+    // Every value the plug-in sent is an atom of the type its parameter declares.
+    void expectDeclaredTypes (const Output& sent, const std::string& when)
+    {
+        for (const auto& p : parameters)
+        {
+            const auto found = sent.types.find (p.uri);
+            if (found != sent.types.end())
+            {
+                EXPECT_EQ (found->second, p.range) << when << ": " << p.uri;
+            }
+        }
+    }
+
     std::vector<Lv2BundleReader::Parameter> parameters;
     std::unique_ptr<Lv2TestHost> host;
 };
 
 // From its first blocks on, the host hears every parameter's value: the defaults
-// the bundle declares (the start-up default preset holds them too).
+// the bundle declares (the start-up default preset holds them too), each in its
+// declared type: the choices as integers, "Bypass" as on or off.
 TEST_F (ValidationLv2HostValuesTest, InstantiationTellsTheHostEveryValue)
 {
     const auto sent = runFor (startUpMs);
     Values defaults;
     for (const auto& p : parameters)
         defaults[p.uri] = p.defaultValue;
-    expectEveryValue (sent, defaults, "after instantiation");
+    expectEveryValue (sent.values, defaults, "after instantiation");
+    expectDeclaredTypes (sent, "after instantiation");
+
+    const std::pair<const char*, const char*> declared[] {
+        { "Bypass", atomBool },    { "ClipMode", atomInt },        { "Oversampling", atomInt }, { "DualMono", atomInt },
+        { "MSPostClip", atomInt }, { "SafeLimiterMode", atomInt }, { "Drive", atomFloat },
+    };
+    for (const auto& [id, type] : declared)
+    {
+        const auto uri = juce::String (BRASHIVORE_LV2_URI) + ":" + id;
+        ASSERT_EQ (sent.types.count (uri), 1u) << id;
+        EXPECT_EQ (sent.types.at (uri), juce::String (type)) << id;
+    }
 }
 
 // patch:Get without a property asks for every value, with one for that one: the
-// plug-in answers in the same block with the values it holds.
+// plug-in answers in the same block with the values it holds, in their declared
+// types. It takes the host's values as floats and in the declared types alike.
 TEST_F (ValidationLv2HostValuesTest, PatchGetIsAnsweredWithTheCurrentValues)
 {
     runFor (startUpMs);
     juce::Random random (5);
-    for (int round = 0; round < 3; ++round)
+    for (int round = 0; round < 4; ++round)
     {
-        const auto set = setRandomValues (random);
+        const auto how = round % 2 == 0 ? HostValues::asFloats : HostValues::inDeclaredTypes;
+        const auto when = "patch:Get, round " + std::to_string (round);
+        const auto set = setRandomValues (random, how);
 
         host->queueGetAll();
-        expectEveryValue (host->run(), set, "patch:Get, round " + std::to_string (round));
+        const auto all = host->run();
+        expectEveryValue (all.values, set, when);
+        expectDeclaredTypes (all, when);
 
         for (const auto& p : parameters)
         {
             host->queueGet (p.uri);
             const auto one = host->run();
-            ASSERT_EQ (one.size(), 1u) << p.uri << ": an answer for this parameter only";
-            EXPECT_EQ (one.begin()->first, p.uri);
-            EXPECT_NEAR (one.begin()->second, set.at (p.uri), tolerance (p)) << p.uri;
+            ASSERT_EQ (one.values.size(), 1u) << p.uri << ": an answer for this parameter only";
+            EXPECT_EQ (one.values.begin()->first, p.uri);
+            EXPECT_NEAR (one.values.begin()->second, set.at (p.uri), tolerance (p)) << p.uri;
+            expectDeclaredTypes (one, when);
         }
     }
 }
@@ -141,13 +188,54 @@ TEST_F (ValidationLv2HostValuesTest, RestoreTellsTheHostTheRestoredValues)
     juce::Random random (17);
     for (int round = 0; round < 3; ++round)
     {
-        const auto saved = setRandomValues (random);
+        const auto saved = setRandomValues (random, HostValues::asFloats);
         const auto state = host->saveState();
         ASSERT_TRUE (state.contains ("StateString")) << state;
 
-        setRandomValues (random);
+        setRandomValues (random, HostValues::asFloats);
         ASSERT_TRUE (host->restoreState (state));
-        expectEveryValue (host->run(), saved, "after restore, round " + std::to_string (round));
+        const auto sent = host->run();
+        expectEveryValue (sent.values, saved, "after restore, round " + std::to_string (round));
+        expectDeclaredTypes (sent, "after restore, round " + std::to_string (round));
+    }
+}
+
+// A host marks its session modified when the plug-in sends the state extension's
+// "state changed" notice, so the changes the host makes itself send none: its
+// parameter messages in either type (automation playing back sends many), its
+// questions, a state it restores, and the instance's own start-up (its default
+// preset).
+TEST_F (ValidationLv2HostValuesTest, HostChangesSendNoStateChangedNotice)
+{
+    EXPECT_EQ (runFor (startUpMs).stateChanged, 0) << "start-up";
+
+    juce::Random random (29);
+    const auto state = host->saveState();
+    const auto driveUri = juce::String (BRASHIVORE_LV2_URI) + ":Drive";
+    const std::pair<const char*, std::function<Output()>> steps[] {
+        { "every value as a float",
+          [&] { Output heard; setRandomValues (random, HostValues::asFloats, &heard); return heard; } },
+        { "every value in its declared type",
+          [&] { Output heard; setRandomValues (random, HostValues::inDeclaredTypes, &heard); return heard; } },
+        { "automation of Drive, a value per block",
+          [&] {
+              Output heard;
+              for (int block = 0; block < 50; ++block)
+              {
+                  host->queueSet (driveUri, (float) block * 2.0f);
+                  heard.add (host->run());
+              }
+              return heard;
+          } },
+        { "patch:Get", [&] { host->queueGetAll(); return host->run(); } },
+        { "a restored state", [&] { host->restoreState (state); return host->run(); } },
+    };
+
+    for (const auto& [what, step] : steps)
+    {
+        auto heard = step();
+        heard.add (runFor (100)); // anything the plug-in's message thread adds later
+        EXPECT_EQ (heard.stateChanged, 0) << what;
     }
 }
 } // namespace

@@ -10,8 +10,9 @@
 //  - Parameters carry no port-only properties: pg:group and lv2:portProperty apply
 //    to ports. What they said moves into the parameter's range, where hosts look
 //    for it on parameters: a toggle has range atom:Bool, a list of choices
-//    atom:Int (the plug-in still sends and accepts numbers of any kind). The
-//    parameter groups, no longer referred to, go too.
+//    atom:Int (the patched wrapper sends each value in that type, by the same
+//    test, and accepts numbers of any kind). The parameter groups, no longer
+//    referred to, go too.
 //  - The plug-in is declared a doap:Project, which its maintainer and release
 //    entries belong to, and the maintainer's mailbox is a mailto: address.
 // ui.ttl
