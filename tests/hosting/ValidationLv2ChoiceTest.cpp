@@ -82,9 +82,10 @@ juce::StringPairArray pluginValuesInLv2State (const juce::MemoryBlock& state)
 }
 
 // The bundle as lilv reads it: each choice parameter is an integer over the choice
-// indices, with one scale point per choice, labelled in order; "Bypass" is a bool;
-// no parameter carries a port's properties; nothing carries scale points that fall
-// outside its range.
+// indices, with one scale point per choice, labelled in order; "Bypass" is a bool
+// whose range is false..true (no numeric bounds, which a host reading booleans
+// would take for false..false); no parameter carries a port's properties; nothing
+// carries scale points that fall outside its range.
 TEST (ValidationLv2ChoiceTest, BundleScalePointsHoldChoiceIndices)
 {
     juce::String error;
@@ -122,18 +123,21 @@ TEST (ValidationLv2ChoiceTest, BundleScalePointsHoldChoiceIndices)
     {
         SCOPED_TRACE (p.uri);
         EXPECT_FALSE (p.enumeration || p.toggled) << "a port's property on a parameter";
-        if (p.uri.endsWith (":Bypass"))
+        const bool toggle = p.range == juce::String (atomBool);
+        EXPECT_EQ (toggle, p.uri.endsWith (":Bypass"));
+        if (toggle)
         {
-            EXPECT_EQ (p.range, juce::String (atomBool));
+            EXPECT_TRUE (std::isnan (p.minimum) && std::isnan (p.maximum)) << "numeric bounds on a toggle";
         }
-        EXPECT_FALSE (std::isnan (p.minimum) || std::isnan (p.maximum) || std::isnan (p.defaultValue));
-        EXPECT_LE (p.minimum, p.defaultValue);
-        EXPECT_LE (p.defaultValue, p.maximum);
+        const auto minimum = toggle ? 0.0f : p.minimum, maximum = toggle ? 1.0f : p.maximum;
+        EXPECT_FALSE (std::isnan (minimum) || std::isnan (maximum) || std::isnan (p.defaultValue));
+        EXPECT_LE (minimum, p.defaultValue);
+        EXPECT_LE (p.defaultValue, maximum);
         std::set<float> seen;
         for (const auto& point : p.scalePoints)
         {
-            EXPECT_GE (point.value, p.minimum) << point.label;
-            EXPECT_LE (point.value, p.maximum) << point.label;
+            EXPECT_GE (point.value, minimum) << point.label;
+            EXPECT_LE (point.value, maximum) << point.label;
             EXPECT_TRUE (seen.insert (point.value).second) << "two scale points at " << point.value;
         }
     }

@@ -66,10 +66,12 @@ protected:
         return heard;
     }
 
-    // A value a host could send: a choice index, on or off, or anywhere in range.
+    // A value a host could send: on or off, a choice index, or anywhere in range.
     static float randomValue (const Lv2BundleReader::Parameter& p, juce::Random& random)
     {
-        if (p.range == atomBool || p.range == atomInt)
+        if (p.range == atomBool)
+            return random.nextBool() ? 1.0f : 0.0f;
+        if (p.range == atomInt)
             return (float) juce::roundToInt (p.minimum + random.nextFloat() * (p.maximum - p.minimum));
         return p.minimum + random.nextFloat() * (p.maximum - p.minimum);
     }

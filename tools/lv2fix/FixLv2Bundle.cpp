@@ -13,6 +13,9 @@
 //    atom:Int (the patched wrapper sends each value in that type, by the same
 //    test, and accepts numbers of any kind). The parameter groups, no longer
 //    referred to, go too.
+//  - A toggle states no lv2:minimum and lv2:maximum: its range is false..true.
+//    JUCE writes the numbers 0 and 1, which a host reading them as booleans
+//    takes for false..false (Qtractor then can neither show nor set it on).
 //  - The plug-in is declared a doap:Project, which its maintainer and release
 //    entries belong to, and the maintainer's mailbox is a mailto: address.
 // ui.ttl
@@ -168,6 +171,29 @@ void rescaleScalePoints (Statement& parameter)
     }
 }
 
+// Drops lv2:minimum and lv2:maximum; when one of them ended the statement, the
+// line before it ends it instead.
+void dropNumericBounds (Statement& parameter)
+{
+    Lines kept;
+    for (const auto& line : parameter.lines)
+    {
+        const auto text = trimmed (line);
+        if (startsWith (text, "lv2:minimum ") || startsWith (text, "lv2:maximum "))
+        {
+            if (text.back() == '.' && ! kept.empty())
+            {
+                auto& previous = kept.back();
+                const auto end = previous.find_last_not_of (" \t;");
+                previous = previous.substr (0, end + 1) + " .";
+            }
+            continue;
+        }
+        kept.push_back (line);
+    }
+    parameter.lines = kept;
+}
+
 // Drops pg:group and lv2:portProperty from a parameter and states a toggle or a
 // list of choices through its range. Collects the groups it referred to.
 void moveToParameterRange (Statement& parameter, std::set<std::string>& groups)
@@ -196,6 +222,9 @@ void moveToParameterRange (Statement& parameter, std::set<std::string>& groups)
         if (*range != 0 && trimmed (line) == "rdfs:range atom:Float ;")
             line = "\trdfs:range " + std::string (range) + " ;";
     parameter.lines = kept;
+
+    if (toggled)
+        dropNumericBounds (parameter);
 }
 
 // The plug-in is a project; the maintainer's mailbox a mailto: address.
