@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace
 {
@@ -10,7 +11,7 @@ namespace
 constexpr float clearanceFromInk = 1.0f;
 // The caret never strays further than this from where the framework put it.
 constexpr int maxShift = 2;
-// Characters on either side whose places pin down where the caret's lies.
+// Characters on either side whose places pin down where the caret's character starts.
 constexpr int neighbours = 8;
 
 const juce::PositionedGlyph& glyphAt (const juce::GlyphArrangement& glyphs, int index)
@@ -60,13 +61,12 @@ float startWithinPixel (const juce::TextEditor& field, const juce::GlyphArrangem
         return 0.5f;
     return juce::jlimit (0.0f, 1.0f, (lower + upper) / 2.0f - (float) here.getX());
 }
-} // namespace
 
-ThinCaret::ThinCaret (juce::Component* keyFocusOwner) : juce::CaretComponent (keyFocusOwner), owner (keyFocusOwner) {}
-
-ThinCaret::~ThinCaret() = default;
-
-std::optional<float> ThinCaret::gapCentre (const juce::GlyphArrangement& glyphs, int index)
+// Where the middle of the caret goes, relative to where the character at index
+// starts, in glyphs set on one line (one glyph per character): midway between
+// the ink of the characters before and after index; with ink on one side only,
+// one unit away from it. Nothing when neither side has ink.
+std::optional<float> gapCentre (const juce::GlyphArrangement& glyphs, int index)
 {
     const int n = glyphs.getNumGlyphs();
     if (n == 0 || index < 0 || index > n)
@@ -84,6 +84,11 @@ std::optional<float> ThinCaret::gapCentre (const juce::GlyphArrangement& glyphs,
         return before->getRight() + clearanceFromInk - start;
     return std::nullopt;
 }
+} // namespace
+
+ThinCaret::ThinCaret (juce::Component* keyFocusOwner) : juce::CaretComponent (keyFocusOwner), owner (keyFocusOwner) {}
+
+ThinCaret::~ThinCaret() = default;
 
 int ThinCaret::shiftIntoGap (const juce::Rectangle<int>& characterArea) const
 {

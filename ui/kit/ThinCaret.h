@@ -2,8 +2,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <optional>
-
 // A text caret one pixel wide, in the gap at the insertion point. The
 // framework's caret is two to three pixels wide from the insertion point on
 // and covers the first stroke of the character after it ("808" reads "308").
@@ -18,12 +16,6 @@ public:
     void setCaretPosition (const juce::Rectangle<int>& characterArea) override;
 
     static constexpr int width = 1;
-
-    // Where the middle of the caret goes, relative to where the character at
-    // index starts, in glyphs set on one line (one glyph per character): midway
-    // between the ink of the characters before and after index; with ink on
-    // one side only, one unit away from it. Nothing when neither side has ink.
-    static std::optional<float> gapCentre (const juce::GlyphArrangement& glyphs, int index);
 
 private:
     int shiftIntoGap (const juce::Rectangle<int>& characterArea) const;
