@@ -161,8 +161,9 @@ juce::String BarButton::getDisplayedText() const
     if (! isPresetDisplay())
         return current;
 
-    return shortenWithEllipsis (current, (float) getTextArea().getWidth(),
-                                [this] (const juce::String& s) { return measureTextWidth (s, font); });
+    return shortenWithEllipsis (
+        current, (float) getTextArea().getWidth(), [this] (const juce::String& s) { return measureTextWidth (s, font); },
+        keptEnd);
 }
 
 void BarButton::paintButton (juce::Graphics& g, bool, bool)

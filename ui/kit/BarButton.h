@@ -33,6 +33,9 @@ public:
     bool pinkHover = false;
     juce::Justification justification = juce::Justification::centred;
     int textInset = 0;
+    // For a preset display: the end of its text that shortening keeps (the
+    // modified marker); the name before it gives way instead.
+    juce::String keptEnd;
 
     // Changes the text with a 250 ms cross-fade; nothing if it is unchanged and no fade runs.
     void setTextAnimated (const juce::String& newText);

@@ -8,7 +8,8 @@ float measureTextWidth (const juce::String& text, const juce::Font& font)
 }
 
 juce::String shortenWithEllipsis (const juce::String& text, float width,
-                                  const std::function<float (const juce::String&)>& measure)
+                                  const std::function<float (const juce::String&)>& measure,
+                                  const juce::String& keptEnd)
 {
     if (width <= 0.0f || measure (text) <= width)
         return text;
@@ -21,13 +22,20 @@ juce::String shortenWithEllipsis (const juce::String& text, float width,
     if (trail && core.length() > 1)
         core = core.dropLastCharacters (1);
 
+    juce::String kept;
+    if (keptEnd.isNotEmpty() && core.length() > keptEnd.length() && core.endsWith (keptEnd))
+    {
+        kept = keptEnd;
+        core = core.dropLastCharacters (keptEnd.length());
+    }
+
     const juce::String pre (lead ? " " : "");
     const juce::String post (trail ? " " : "");
 
-    if (measure (pre + ellipsis + post) > width)
-        return pre + ellipsis;
+    if (measure (pre + ellipsis + kept + post) > width)
+        return pre + ellipsis + kept;
 
-    auto candidate = [&] (int n) { return pre + core.substring (0, n).trimEnd() + ellipsis + post; };
+    auto candidate = [&] (int n) { return pre + core.substring (0, n).trimEnd() + ellipsis + kept + post; };
 
     int lo = 0, hi = core.length(), best = 0;
     while (lo <= hi)

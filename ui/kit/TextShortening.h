@@ -11,5 +11,8 @@ float measureTextWidth (const juce::String& text, const juce::Font& font);
 // The longest leading part of text that fits in width with "..." appended; a
 // leading or trailing blank of text is kept round the result. Text that fits,
 // or a width of 0 or less, is returned unchanged. measure gives a text's width.
+// When text ends with keptEnd (before its trailing blank), that end is never
+// cut: it follows the "..." and the part before it gives way ("Long na... *").
 juce::String shortenWithEllipsis (const juce::String& text, float width,
-                                  const std::function<float (const juce::String&)>& measure);
+                                  const std::function<float (const juce::String&)>& measure,
+                                  const juce::String& keptEnd = {});

@@ -5,6 +5,8 @@
 // A text caret one pixel wide, in the gap at the insertion point. The
 // framework's caret is two to three pixels wide from the insertion point on
 // and covers the first stroke of the character after it ("808" reads "308").
+// In a text field it stands midway between the inked parts of the characters
+// on either side, so it also clears tightly set figures ("-3").
 class ThinCaret : public juce::CaretComponent
 {
 public:
@@ -16,5 +18,9 @@ public:
     static constexpr int width = 1;
 
 private:
+    int shiftIntoGap (const juce::Rectangle<int>& characterArea) const;
+
+    juce::Component::SafePointer<juce::Component> owner;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ThinCaret)
 };

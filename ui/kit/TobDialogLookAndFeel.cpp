@@ -1,6 +1,5 @@
 #include "ui/kit/TobDialogLookAndFeel.h"
 
-#include "ui/kit/ThinCaret.h"
 #include "ui/kit/ThemePalette.h"
 
 TobDialogLookAndFeel::TobDialogLookAndFeel()
@@ -24,11 +23,6 @@ void TobDialogLookAndFeel::drawTextEditorOutline (juce::Graphics& g, int width, 
     g.setColour (juce::Colours::white);
     g.drawRoundedRectangle (0.5f, 0.5f, (float) width - 1.0f, (float) height - 1.0f, fieldCornerRadius,
                             focusOutlineThickness);
-}
-
-juce::CaretComponent* TobDialogLookAndFeel::createCaretComponent (juce::Component* keyFocusOwner)
-{
-    return new ThinCaret (keyFocusOwner);
 }
 
 void TobDialogLookAndFeel::drawResizableWindowBorder (juce::Graphics&, int, int, const juce::BorderSize<int>&,

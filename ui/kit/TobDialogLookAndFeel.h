@@ -3,8 +3,8 @@
 #include "ui/kit/TobGlobalLNF.h"
 
 // Look of the in-editor dialogs: rounded text fields with a white outline while
-// they are being edited, a caret that leaves the characters readable, and no
-// window chrome of its own.
+// they are being edited (with the thin caret of every field, see TobGlobalLNF),
+// and no window chrome of its own.
 class TobDialogLookAndFeel : public TobGlobalLNF
 {
 public:
@@ -12,7 +12,6 @@ public:
 
     void fillTextEditorBackground (juce::Graphics&, int width, int height, juce::TextEditor&) override;
     void drawTextEditorOutline (juce::Graphics&, int width, int height, juce::TextEditor&) override;
-    juce::CaretComponent* createCaretComponent (juce::Component* keyFocusOwner) override;
     void drawResizableWindowBorder (juce::Graphics&, int w, int h, const juce::BorderSize<int>&,
                                     juce::ResizableWindow&) override;
     void drawDocumentWindowTitleBar (juce::DocumentWindow&, juce::Graphics&, int w, int h, int titleSpaceX,

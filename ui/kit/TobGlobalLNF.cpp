@@ -1,6 +1,7 @@
 #include "ui/kit/TobGlobalLNF.h"
 
 #include "ui/kit/EmbeddedTypefaces.h"
+#include "ui/kit/ThinCaret.h"
 
 namespace
 {
@@ -42,4 +43,9 @@ juce::Typeface::Ptr TobGlobalLNF::getTypefaceForFont (const juce::Font& font)
 
     // Only when the plug-in was built without its fonts: JUCE must get a face.
     return juce::LookAndFeel_V4::getTypefaceForFont (font);
+}
+
+juce::CaretComponent* TobGlobalLNF::createCaretComponent (juce::Component* keyFocusOwner)
+{
+    return new ThinCaret (keyFocusOwner);
 }

@@ -23,6 +23,8 @@ void flashOverlayOver (EphemeralOverlay& overlay, juce::Component& target, juce:
 PresetBarController::PresetBarController (const PresetUiContext& context, PresetDialogs& d) : ctx (context), dialogs (d)
 {
     jassert (ctx.isComplete());
+    // A long name is shortened, never the marker after it.
+    ctx.presetDisplay->keptEnd = PresetUiTexts::modifiedMark;
 }
 
 int PresetBarController::activeSlot() const { return ctx.processor->isStateA() ? 0 : 1; }

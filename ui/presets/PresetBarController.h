@@ -10,8 +10,9 @@
 class PresetDialogs;
 
 // The preset bar: the editor's cached preset list and its copies of the two
-// slot keys, the bar's text (" Name * " while the slot is modified), loading a
-// preset into the active slot, and stepping with "<" and ">". Message thread.
+// slot keys, the bar's text (" Name * " while the slot is modified; a name too
+// long for the bar gives way to the marker), loading a preset into the active
+// slot, and stepping with "<" and ">". Message thread.
 class PresetBarController
 {
 public:

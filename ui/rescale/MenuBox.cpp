@@ -30,4 +30,21 @@ void Surface::MenuBox::inputAttemptWhenModal()
 {
     owner.closeMenu();
 }
+
+void Surface::MenuBox::rememberFocus()
+{
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (focused != this && ! isParentOf (focused))
+        focusBefore = focused;
+}
+
+void Surface::MenuBox::returnFocus()
+{
+    auto* target = focusBefore.getComponent();
+    focusBefore = nullptr;
+    // Only while the keys are still the box's: a focus that went elsewhere
+    // (another window) stays there.
+    if (target != nullptr && hasKeyboardFocus (true) && target->isShowing() && target->isEnabled())
+        target->grabKeyboardFocus();
+}
 } // namespace tobRescale

@@ -41,7 +41,10 @@ void Surface::showMenu()
     menuBox->setInterceptsMouseClicks (true, true);
     menuBox->setVisible (true);
     if (! menuBox->isCurrentlyModal (false))
+    {
+        menuBox->rememberFocus();
         menuBox->enterModalState (true);
+    }
 
     menuFade.startOpening (menuBox->getAlpha(), now());
     resizeButton.setMenuOpen (true);
@@ -96,7 +99,10 @@ void Surface::closeMenu()
     // been handled, so it cannot fall through to what lies under the box.
     juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<Surface> (this)] {
         if (safe != nullptr && safe->menuFade.getState() == MenuFade::State::closing && safe->menuBox != nullptr)
+        {
             safe->menuBox->exitModalState (0);
+            safe->menuBox->returnFocus(); // typing goes on where it was, also during the fade
+        }
     });
 }
 
@@ -109,7 +115,9 @@ void Surface::destroyMenu()
         menuBox->exitModalState (0);
         // Hiding a focused box hands the focus to the editor, which cannot
         // take it once the window is gone (closing view, hidden window).
-        if (! menuBox->isShowing() && menuBox->hasKeyboardFocus (true))
+        if (menuBox->isShowing())
+            menuBox->returnFocus();
+        else if (menuBox->hasKeyboardFocus (true))
             menuBox->giveAwayKeyboardFocus();
         menuBox->setVisible (false);
     }

@@ -3,6 +3,7 @@
 #include "ui/dialogs/PresetNameContent.h"
 #include "ui/dialogs/TextInputContent.h"
 #include "ui/kit/EmbeddedTypefaces.h"
+#include "ui/kit/KitTestHelpers.h"
 #include "ui/kit/TextShortening.h"
 #include "ui/kit/TobDialogLookAndFeel.h"
 
@@ -134,20 +135,6 @@ float brightness (const juce::Image& image, int x, int y)
 constexpr float strokeBrightness = 0.6f;
 constexpr int maxTouchedPixels = 2;
 
-juce::Rectangle<int> caretBounds (juce::TextEditor& field)
-{
-    std::function<juce::Component* (juce::Component&)> find = [&] (juce::Component& c) -> juce::Component* {
-        if (dynamic_cast<juce::CaretComponent*> (&c) != nullptr)
-            return &c;
-        for (auto* child : c.getChildren())
-            if (auto* found = find (*child))
-                return found;
-        return nullptr;
-    };
-    auto* caret = find (field);
-    return caret != nullptr ? field.getLocalArea (caret, caret->getLocalBounds()) : juce::Rectangle<int> {};
-}
-
 TEST (PresetNameContent, TheCaretNeverCoversAStrokeOfTheName)
 {
     TobDialog::PresetNameContent card ("Save Preset", "Name", "808 Juice");
@@ -156,15 +143,15 @@ TEST (PresetNameContent, TheCaretNeverCoversAStrokeOfTheName)
     // Without the keyboard focus the caret is not drawn: the text alone.
     const auto text = field.createComponentSnapshot (field.getLocalBounds());
 
+    const auto isStroke = [] (juce::Colour c) {
+        return (c.getFloatRed() + c.getFloatGreen() + c.getFloatBlue()) / 3.0f >= strokeBrightness;
+    };
+
     for (int position = 0; position <= field.getTotalNumChars(); ++position)
     {
         field.setCaretPosition (position);
-        const auto caret = caretBounds (field).getIntersection (field.getLocalBounds());
-        ASSERT_FALSE (caret.isEmpty()) << position;
-        int covered = 0;
-        for (int y = caret.getY(); y < caret.getBottom(); ++y)
-            for (int x = caret.getX(); x < caret.getRight(); ++x)
-                covered += brightness (text, x, y) >= strokeBrightness ? 1 : 0;
+        const int covered = kit_test::inkUnderCaret (field, text, 1.0f, isStroke);
+        ASSERT_GE (covered, 0) << position;
         // The tip of a stroke may touch it (the hook of the J); the side of a
         // character, many pixels high, may not.
         EXPECT_LE (covered, maxTouchedPixels) << "caret at " << position;

@@ -16,6 +16,8 @@
 #include "ui/presets/PresetUiTexts.h"
 #include "ui/presets/SlotMenuController.h"
 #include "ui/presets/TobStateMenu.h"
+#include "ui/rescale/Editor.h"
+#include "ui/rescale/SizeSettings.h"
 
 using namespace editor_test;
 using PresetTestSupport::param;
@@ -124,6 +126,75 @@ TEST_F (EditorPresets, TheBarNamesTheLoadedPresetAndStarsItOnceAKnobMoves)
     e().updatePresetNameDisplay();
     EXPECT_EQ (barText(), " Default * ");
     EXPECT_EQ (proc().getSlotPresetKey (0), "");
+}
+
+// Runs of columns holding ink (text brighter than the bar), left to right.
+std::vector<juce::Rectangle<int>> inkRuns (const juce::Image& image)
+{
+    const auto isInk = [&] (int x, int y) { return image.getPixelAt (x, y).getPerceivedBrightness() >= 0.5f; };
+    std::vector<juce::Rectangle<int>> runs;
+    for (int x = 0; x < image.getWidth(); ++x)
+    {
+        int top = image.getHeight(), bottom = -1;
+        for (int y = 0; y < image.getHeight(); ++y)
+            if (isInk (x, y))
+            {
+                top = std::min (top, y);
+                bottom = y;
+            }
+        if (bottom < 0)
+            continue;
+        const juce::Rectangle<int> column (x, top, 1, bottom - top + 1);
+        if (! runs.empty() && runs.back().getRight() == x)
+            runs.back() = runs.back().getUnion (column);
+        else
+            runs.push_back (column);
+    }
+    return runs;
+}
+
+// A long preset name, modified, in the bar of the window the host gets: the
+// name is shortened and the marker drawn after it, at every interface size.
+// The marker is the last thing drawn and, unlike a letter or the dots, stays
+// clear of the line the text stands on.
+TEST_F (EditorPresets, ALongNameKeepsItsModifiedMarkAtEverySize)
+{
+    const juce::String key ("User/Parallel Drum Bus Crunch Heavy Glue");
+    writePreset (key, param ("Drive", "7"));
+    rig->editor.reset(); // the host's own editor, in its wrapper, below
+    tobRescale::SizeSettings sizeSettings { "Rescale-BRASHIVORE" };
+
+    for (const int percent : { 75, 100, 150, 200 })
+    {
+        SCOPED_TRACE (juce::String (percent) + " %");
+        ASSERT_TRUE (sizeSettings.writePercent (percent));
+        std::unique_ptr<juce::AudioProcessorEditor> host (proc().createEditor());
+        auto* wrapper = dynamic_cast<tobRescale::Editor*> (host.get());
+        ASSERT_NE (wrapper, nullptr);
+        auto* editor = dynamic_cast<BrashivoreAudioProcessorEditor*> (wrapper->getWrappedEditor());
+        ASSERT_NE (editor, nullptr);
+        ASSERT_EQ (host->getWidth(), 752 * percent / 100);
+
+        editor->loadPresetByName (key);
+        rig->harness.setParam ("Drive", 50.0f);
+        auto& bar = editor->presetDisplay;
+        ASSERT_TRUE (pumpUntil ([&] { return bar.getButtonText().endsWith (" * "); }, 1000)) << bar.getButtonText();
+        EXPECT_TRUE (bar.getDisplayedText().endsWith ("... * ")) << bar.getDisplayedText();
+
+        const auto area = host->getLocalArea (&bar, bar.getLocalBounds());
+        const auto image = host->createComponentSnapshot (area);
+        savePngIfAsked (image, "preset-bar-long-name-" + juce::String (percent));
+        const auto runs = inkRuns (image);
+        ASSERT_GE (runs.size(), 3u);
+        const auto& last = runs.back();
+        const auto& beforeLast = runs[runs.size() - 2];
+        // The marker stands above the last dot, inside the bar.
+        EXPECT_LT (last.getBottom(), beforeLast.getY()) << "last " << last.toString() << ", before " << beforeLast.toString();
+        EXPECT_LT (last.getRight(), image.getWidth());
+
+        host.reset();
+    }
+    sizeSettings.getFile().deleteFile();
 }
 
 TEST_F (EditorPresets, LoadingAPresetRelabelsTheMidSideAndLimiterButtons)

@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include "EditorTestSupport.h"
+#include "ui/dialogs/PresetNameContent.h"
 #include "ui/presets/PresetBrowserController.h"
 #include "ui/presets/PresetUi.h"
 #include "ui/presets/SlotMenuController.h"
 #include "ui/rescale/Editor.h"
+#include "ui/rescale/Menu.h"
 #include "ui/rescale/MenuBox.h"
+#include "ui/rescale/Row.h"
 #include "ui/rescale/SizeSettings.h"
 
 using namespace editor_test;
@@ -301,6 +304,76 @@ TEST (EditorStacking, EveryOrderOfEventsEndsInTheSameStacking)
             }
             EXPECT_EQ (stackingFault (rig), "") << "after: " << done;
         }
+    }
+}
+
+// The size menu stands above a dialog and takes the keyboard while it is open.
+// However it closes, the component that had the keyboard before (the save
+// dialog's name field) has it again and typing goes on there; when that
+// component has gone meanwhile, the editor takes the keys.
+TEST (EditorStacking, TheKeyboardGoesBackWhereItWasWhenTheSizeMenuCloses)
+{
+    enum class Close { escape, clickOutside, rowChosen, afterTheDialogWent };
+    const std::pair<Close, const char*> cases[] = {
+        { Close::escape, "Escape" },
+        { Close::clickOutside, "a click on the dialog outside the menu" },
+        { Close::rowChosen, "75% chosen" },
+        { Close::afterTheDialogWent, "Escape after the dialog closed" },
+    };
+
+    for (const auto& [how, story] : cases)
+    {
+        SCOPED_TRACE (story);
+        StackingRig rig;
+        if (! rig.ready())
+            GTEST_SKIP() << "no X server with focus, or no confirmed size";
+        auto& e = *rig.editor;
+        auto& surface = rig.wrapper->getSurface();
+
+        e.doSavePreset();
+        rig.settle();
+        auto* host = dynamic_cast<TobDialog::EmbeddedDialogHost*> (e.getTopModalLayer());
+        auto* card = host != nullptr ? dynamic_cast<TobDialog::PresetNameContent*> (host->dialogContent) : nullptr;
+        ASSERT_NE (card, nullptr);
+        juce::Component::SafePointer<juce::TextEditor> field (&card->textEditor);
+        ASSERT_TRUE (field->hasKeyboardFocus (false));
+        rig.window->type ("Drum"); // replaces the selected name
+        ASSERT_EQ (field->getText(), "Drum");
+
+        perform (rig, Step::openSizeMenu);
+        rig.settle();
+        ASSERT_NE (surface.getMenuBox(), nullptr);
+        ASSERT_FALSE (field->hasKeyboardFocus (false)); // the menu has the keys now
+
+        switch (how)
+        {
+            case Close::escape: rig.window->key (juce::KeyPress::escapeKey); break;
+            case Close::clickOutside: rig.click (card->messageLabel); break;
+            case Close::rowChosen:
+                for (auto& row : surface.getMenu()->rows)
+                    if (row->getPercent() == 75)
+                        rig.click (*row);
+                break;
+            case Close::afterTheDialogWent:
+                perform (rig, Step::closeDialog);
+                rig.settle();
+                ASSERT_EQ (field.getComponent(), nullptr);
+                rig.window->key (juce::KeyPress::escapeKey);
+                break;
+        }
+        rig.settle();
+        ASSERT_EQ (surface.getMenuBox(), nullptr) << "the menu did not close";
+
+        if (how == Close::afterTheDialogWent)
+        {
+            EXPECT_TRUE (e.hasKeyboardFocus (true));
+            continue;
+        }
+        EXPECT_TRUE (field->hasKeyboardFocus (false));
+        rig.window->type (" Bus");
+        EXPECT_EQ (field->getText(), "Drum Bus");
+        // The keys went to the field, not to the editor's shortcuts ("B" is Bypass).
+        EXPECT_LT (rig.harness.getParam ("Bypass"), 0.5f);
     }
 }
 } // namespace

@@ -132,7 +132,7 @@ float tenPerChar (const juce::String& s) { return 10.0f * (float) s.trimEnd().le
 
 TEST (TextShortening, LongestFittingLeadWithEllipsis)
 {
-    struct Case { const char* text; float width; const char* expected; };
+    struct Case { const char* text; float width; const char* expected; const char* kept = ""; };
     const Case cases[] = {
         { "ABCDEFGHIJKLMNOPQR", 100.0f, "ABCDEFG..." },
         { " ABCDEFGHIJKLMNOPQR", 100.0f, " ABCDEF..." },   // the leading blank stays
@@ -143,10 +143,16 @@ TEST (TextShortening, LongestFittingLeadWithEllipsis)
         { "ABCDEFGHIJK", 25.0f, "..." },                    // not even one letter fits
         { " ABCDEFGHIJK", 25.0f, " ..." },
         { "ABCDEFGHIJK", 40.0f, "A..." },
+        // A kept end (the preset bar's modified marker) follows the dots.
+        { " ABCDEFGHIJKLMNOPQR * ", 100.0f, " ABCD... * ", " *" },
+        { " ABCDEFGHIJKLMNOPQR * ", 100.0f, " ABCDEF... " },    // not kept: cut with the name
+        { " ABC * ", 100.0f, " ABC * ", " *" },                 // fits
+        { " ABCDEFGHIJKLMNOPQR ", 100.0f, " ABCDEF... ", " *" }, // not there: nothing to keep
+        { " ABCDEFGHIJK * ", 40.0f, " ... *", " *" },            // only the dots fit: the end still shows
     };
     for (const auto& c : cases)
-        EXPECT_EQ (shortenWithEllipsis (c.text, c.width, tenPerChar), c.expected)
-            << "'" << c.text << "' in " << c.width;
+        EXPECT_EQ (shortenWithEllipsis (c.text, c.width, tenPerChar, c.kept), c.expected)
+            << "'" << c.text << "' in " << c.width << " keeping '" << c.kept << "'";
 }
 
 TEST_F (BarButtonFixture, PresetDisplayShortensItsNameInTheRealFont)

@@ -60,6 +60,38 @@ inline bool sameImages (const juce::Image& a, const juce::Image& b)
     return true;
 }
 
+// The caret of a text field, in the field's coordinates (empty when it has none).
+inline juce::Rectangle<int> caretBounds (juce::TextEditor& field)
+{
+    std::function<juce::Component* (juce::Component&)> find = [&] (juce::Component& c) -> juce::Component* {
+        if (dynamic_cast<juce::CaretComponent*> (&c) != nullptr)
+            return &c;
+        for (auto* child : c.getChildren())
+            if (auto* found = find (*child))
+                return found;
+        return nullptr;
+    };
+    auto* caret = find (field);
+    return caret != nullptr ? field.getLocalArea (caret, caret->getLocalBounds()) : juce::Rectangle<int> {};
+}
+
+// The pixels of `text` (the field drawn at `scale`, without its caret: a field
+// without the keyboard focus draws none) that are ink by isInk and lie under
+// the caret at its current position. -1 when the field shows no caret.
+inline int inkUnderCaret (juce::TextEditor& field, const juce::Image& text, float scale,
+                          const std::function<bool (juce::Colour)>& isInk)
+{
+    const auto caret = caretBounds (field).getIntersection (field.getLocalBounds());
+    if (caret.isEmpty())
+        return -1;
+    const auto area = (caret.toFloat() * scale).getSmallestIntegerContainer().getIntersection (text.getBounds());
+    int covered = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            covered += isInk (text.getPixelAt (x, y)) ? 1 : 0;
+    return covered;
+}
+
 inline juce::Image render (int w, int h, const std::function<void (juce::Graphics&)>& paint)
 {
     juce::Image image (juce::Image::ARGB, w, h, true);

@@ -42,18 +42,24 @@ TEST_F (PresetBar, TextIsTheActiveSlotsNameWithAStarWhileModified)
 {
     writePreset (config, "User/Kick Clip", param ("Drive", "12"));
     writePreset (config, "Bass/Deep/Sub", param ("Drive", "3"));
+    writePreset (config, "User/Parallel Drum Bus Crunch Heavy Glue", param ("Drive", "7"));
 
     const struct
     {
         const char* key;
         bool modify;
         const char* label;
+        const char* shownEnd; // how the text drawn in the bar ends
     } cases[] = {
-        { "", false, " Default " },
-        { "User/Kick Clip", false, " Kick Clip " },
-        { "User/Kick Clip", true, " Kick Clip * " },
-        { "Bass/Deep/Sub", false, " Sub " },
-        { "", true, " Default * " },
+        { "", false, " Default ", " Default " },
+        { "User/Kick Clip", false, " Kick Clip ", " Kick Clip " },
+        { "User/Kick Clip", true, " Kick Clip * ", " Kick Clip * " },
+        { "Bass/Deep/Sub", false, " Sub ", " Sub " },
+        { "", true, " Default * ", " Default * " },
+        // Just fits the bar; with the marker it is too long: the name is
+        // shortened, never the marker.
+        { "User/Parallel Drum Bus Crunch Heavy Glue", false, " Parallel Drum Bus Crunch Heavy Glue ", " Heavy Glue " },
+        { "User/Parallel Drum Bus Crunch Heavy Glue", true, " Parallel Drum Bus Crunch Heavy Glue * ", "... * " },
     };
 
     for (const auto& c : cases)
@@ -64,6 +70,9 @@ TEST_F (PresetBar, TextIsTheActiveSlotsNameWithAStarWhileModified)
             setLiveValue (p(), "Drive", liveValue (p(), "Drive") + 5.0f);
         host().ui->updatePresetNameDisplay();
         EXPECT_EQ (barText(), c.label) << c.key << (c.modify ? " modified" : "");
+        const auto shown = host().display.getDisplayedText();
+        EXPECT_TRUE (shown.endsWith (c.shownEnd)) << "'" << shown << "'";
+        EXPECT_TRUE (shown.startsWith (" " + juce::String (c.label).substring (1, 8))) << "'" << shown << "'";
     }
 }
 

@@ -1,0 +1,78 @@
+// A value typed into a knob or fader stays readable while the caret moves
+// through it: at every position the caret stands in the gap between two
+// characters, never on one, at 100 % and at 200 %. Checked on the editor's own
+// typed entries (the capsule over the in and out captions, the field over the
+// knobs), with their fonts and colours.
+#include <gtest/gtest.h>
+
+#include "EditorTestSupport.h"
+#include "ui/kit/InlineInputCapsule.h"
+#include "ui/kit/KitTestHelpers.h"
+#include "ui/kit/KitTestSupport.h"
+
+using namespace editor_test;
+
+namespace
+{
+// The entries draw on a transparent ground: a pixel at least half covered is ink.
+bool isInk (juce::Colour c) { return c.getAlpha() >= 128; }
+
+// The tip of a stroke may touch the caret (one pixel at 100 %, a two-by-two
+// block at 200 %); the side of a character, many pixels high, may not.
+int touchAllowed (float scale) { return juce::roundToInt (2.0f * scale * scale); }
+
+juce::TextEditor* openEntry (InteractiveSlider& slider)
+{
+    const auto centre = slider.getLocalBounds().getCentre().toFloat();
+    slider.mouseDoubleClick (kit_test::mouseEvent (slider, centre, {}, centre, 2));
+    if (auto* capsule = slider.getInlineCapsule())
+        return &capsule->getTextField();
+    if (auto* label = slider.getInlineLabel())
+        return label->getCurrentTextEditor();
+    return nullptr;
+}
+
+TEST (InlineEntryCaret, TheCaretStandsBetweenTheTypedCharactersAtEveryPositionAndSize)
+{
+    EditorRig rig;
+    auto& e = *rig.editor;
+    struct Case
+    {
+        const char* what;
+        InteractiveSlider& slider;
+        const char* typed;
+    };
+    const Case cases[] = {
+        { "in fader (capsule)", e.inputKnob, "-12.5" },
+        { "out fader (capsule)", e.outputKnob, "-0.75" },
+        { "ceiling knob", e.ceilingKnob, "-12.5" },
+        { "drive knob", e.driveKnob, "41.5" },
+        { "mid knob", e.midKnob, "-3.25" },
+        { "high-pass knob", e.hpfKnob, "120.5" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto* field = openEntry (c.slider);
+        ASSERT_NE (field, nullptr);
+        field->insertTextAtCaret (c.typed);
+        ASSERT_EQ (field->getText(), c.typed);
+
+        for (const float scale : { 1.0f, 2.0f })
+        {
+            // Headless, the field has no keyboard focus and draws no caret: the text alone.
+            const auto text = field->createComponentSnapshot (field->getLocalBounds(), true, scale);
+            ASSERT_GT (kit_test::countPixels (text, isInk), 0);
+            for (int position = 0; position <= field->getTotalNumChars(); ++position)
+            {
+                field->setCaretPosition (position);
+                const int covered = kit_test::inkUnderCaret (*field, text, scale, isInk);
+                ASSERT_GE (covered, 0) << "no caret";
+                EXPECT_LE (covered, touchAllowed (scale)) << "caret at " << position << " at " << scale * 100 << " %";
+            }
+        }
+        c.slider.dismissInlineEditor();
+    }
+}
+} // namespace
