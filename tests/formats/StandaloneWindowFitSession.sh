@@ -9,9 +9,9 @@
 #           right and bottom edges (moved up and left no further than needed);
 #   fits:   at the saved position at the start (under twm: near it) and still
 #           there at 200 %;
-#   moved:  as fits at the start; 0.3 s after the window grew to
-#           200 %, moved through the window manager (wmctrl, as a keyboard move
-#           or Alt+drag: the program sees no mouse button) 40 right and 30 down,
+#   moved:  as fits at the start; 0.3 s after the window grew to 200 %,
+#           moved through the window manager (wmctrl, as a keyboard move or
+#           Alt+drag: the program sees no mouse button) 40 right and 30 down,
 #           and still there a second later (the window manager's frame, inside
 #           its border, is where the move asked for).
 # In every case the frame's top-left corner (twm's title bar) stays on the
