@@ -1,21 +1,26 @@
-# JUCE 7.0.5's format wrappers have faults that reach the host: a damaged project
-# can crash it, and an LV2 host never learns the parameters' values. The fixes are
-# small patches (cmake/patches/juce-<version>/, one per format, each hunk explained
-# in the patch's header). At configure time this script copies the installed
-# juce_audio_plugin_client module into the build tree, applies the patches to the
-# copy, and points JUCE's per-format wrapper targets at the copy, so the VST3, LV2
-# and Standalone compile the fixed sources instead of the installed ones.
+# JUCE 7.0.5 has faults that reach the user. In its format wrappers a damaged
+# project can crash the host, and an LV2 host never learns the parameters'
+# values; in its X11 windowing, a window manager that frames a window without
+# reporting the frame (twm) moves the window one title bar lower each time JUCE
+# sends the window's position. The fixes are small patches
+# (cmake/patches/juce-<version>/, each hunk explained in the patch's header):
+# those at the top of that folder are for juce_audio_plugin_client, those in a
+# folder named after another module (juce_gui_basics/) for that module. At
+# configure time this script copies each patched module into the build tree,
+# applies the patches to the copy, and points JUCE's targets for that module at
+# the copy, so they compile the fixed sources instead of the installed ones.
 #
 # The patches are made for one JUCE version and must apply exactly (no fuzz):
 # with any other JUCE the configure stops and says what to do.
 
 set(BRASHIVORE_JUCE_PATCH_DIR "${CMAKE_CURRENT_LIST_DIR}/patches/juce-${JUCE_VERSION}")
 
-# The formats whose wrapper targets (juce_audio_plugin_client_<format>) compile
-# the copy; any other (AU on macOS) keeps JUCE's own sources.
-set(_brashivore_patched_formats VST3 LV2 Standalone)
-
-function(brashivore_patch_juce_wrappers)
+# Copies the installed JUCE `module` to <build>/juce-patched/<module>, applies
+# the patches in `patch_dir` to the copy and makes the interface targets given
+# after TARGETS (those that exist) compile the copy. The module's folders given
+# after LINKED are linked to the installed ones instead of copied.
+function(brashivore_patch_juce_module module patch_dir)
+    cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "LINKED;TARGETS")
     if(NOT IS_DIRECTORY "${BRASHIVORE_JUCE_PATCH_DIR}")
         file(GLOB _known RELATIVE "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/patches" "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/patches/juce-*")
         message(FATAL_ERROR
@@ -30,12 +35,15 @@ function(brashivore_patch_juce_wrappers)
         message(FATAL_ERROR "The 'patch' program is needed to apply cmake/patches (Debian: apt-get install patch).")
     endif()
 
-    get_target_property(_module_root juce::juce_audio_plugin_client INTERFACE_JUCE_MODULE_PATH)
-    set(_module "${_module_root}/juce_audio_plugin_client")
-    set(_copy "${CMAKE_BINARY_DIR}/juce-patched/juce_audio_plugin_client")
+    get_target_property(_module_root juce::${module} INTERFACE_JUCE_MODULE_PATH)
+    set(_module "${_module_root}/${module}")
+    set(_copy "${CMAKE_BINARY_DIR}/juce-patched/${module}")
     set(_staging "${CMAKE_BINARY_DIR}/juce-patched-staging")
 
-    file(GLOB _patches "${BRASHIVORE_JUCE_PATCH_DIR}/*.patch")
+    file(GLOB _patches "${patch_dir}/*.patch")
+    if(NOT _patches)
+        return()
+    endif()
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_patches})
 
     # The files the patches change, from their "+++ b/<path>" lines.
@@ -49,14 +57,18 @@ function(brashivore_patch_juce_wrappers)
     endforeach()
     list(REMOVE_DUPLICATES _patched_files)
 
-    # The headers in utility/ are also reached through the installed module's own
-    # header, so the copy links to the installed folder: a header included both
-    # ways must be one file, or its definitions are seen twice.
-    if(NOT IS_SYMLINK "${_copy}/utility")
-        file(REMOVE_RECURSE "${_copy}/utility")
-        file(MAKE_DIRECTORY "${_copy}")
-        file(CREATE_LINK "${_module}/utility" "${_copy}/utility" SYMBOLIC)
-    endif()
+    # Headers reached both through the copy and through the installed module's
+    # own header must be one file, or their definitions are seen twice: such
+    # folders link to the installed ones.
+    set(_linked_pattern "^$")
+    foreach(_folder IN LISTS arg_LINKED)
+        string(APPEND _linked_pattern "|^${_folder}/")
+        if(NOT IS_SYMLINK "${_copy}/${_folder}")
+            file(REMOVE_RECURSE "${_copy}/${_folder}")
+            file(MAKE_DIRECTORY "${_copy}")
+            file(CREATE_LINK "${_module}/${_folder}" "${_copy}/${_folder}" SYMBOLIC)
+        endif()
+    endforeach()
 
     # Everything else is copied as it is. Files are written only when their content
     # changed, so a re-configure rebuilds nothing, and a written file is newer than
@@ -64,7 +76,7 @@ function(brashivore_patch_juce_wrappers)
     # stamp, and a file that is no longer patched would not be compiled again).
     file(GLOB_RECURSE _module_files RELATIVE "${_module}" "${_module}/*")
     foreach(_file IN LISTS _module_files)
-        if(NOT _file IN_LIST _patched_files AND NOT _file MATCHES "^utility/")
+        if(NOT _file IN_LIST _patched_files AND NOT _file MATCHES "${_linked_pattern}")
             get_filename_component(_folder "${_copy}/${_file}" DIRECTORY)
             file(MAKE_DIRECTORY "${_folder}")
             file(COPY_FILE "${_module}/${_file}" "${_copy}/${_file}" ONLY_IF_DIFFERENT)
@@ -107,8 +119,7 @@ function(brashivore_patch_juce_wrappers)
     endforeach()
     file(REMOVE_RECURSE "${_staging}")
 
-    foreach(_format IN LISTS _brashivore_patched_formats)
-        set(_target juce_audio_plugin_client_${_format})
+    foreach(_target IN LISTS arg_TARGETS)
         if(TARGET ${_target})
             get_target_property(_sources ${_target} INTERFACE_SOURCES)
             set(_copied)
@@ -120,7 +131,11 @@ function(brashivore_patch_juce_wrappers)
         endif()
     endforeach()
     list(JOIN _patched_files ", " _list)
-    message(STATUS "JUCE plug-in wrappers compiled from patched copies (${_list}) in ${_copy}")
+    message(STATUS "JUCE's ${module} compiled from a patched copy (${_list}) in ${_copy}")
 endfunction()
 
-brashivore_patch_juce_wrappers()
+# The format wrappers (any other, AU on macOS, keeps JUCE's own sources).
+brashivore_patch_juce_module(juce_audio_plugin_client "${BRASHIVORE_JUCE_PATCH_DIR}" LINKED utility
+    TARGETS juce_audio_plugin_client_VST3 juce_audio_plugin_client_LV2 juce_audio_plugin_client_Standalone)
+# Every program that links JUCE's GUI modules.
+brashivore_patch_juce_module(juce_gui_basics "${BRASHIVORE_JUCE_PATCH_DIR}/juce_gui_basics" TARGETS juce_gui_basics)

@@ -9,7 +9,7 @@ $SUDO apt-get install -y -qq --no-install-recommends \
     build-essential cmake ninja-build pkg-config ccache patch \
     juce-modules-source libgtest-dev \
     xvfb xauth x11-utils fonts-dejavu-core fontconfig-config \
-    twm xfonts-75dpi xfonts-100dpi xdotool \
+    openbox twm xfonts-75dpi xfonts-100dpi xdotool wmctrl \
     lilv-utils lv2-dev sordi \
     clang libclang-rt-14-dev locales >/dev/null
 # A decimal-comma locale, so the tests can show that typed values do not depend

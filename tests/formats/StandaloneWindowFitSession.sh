@@ -1,30 +1,41 @@
 #!/bin/sh
-# Runs inside an X session (xvfb-run): starts twm, then for each case starts the
-# Standalone with HOME=<work dir>/<name> (its settings file holds the saved
-# window position), chooses 200 % from the size menu with real clicks, and
-# checks where the window is (the client window, as xwininfo reports it):
-#   corner: on the screen at the start, and at 200 % on the screen against its
+# Runs inside an X session (xvfb-run): starts the window manager <wm> (openbox
+# or twm), then for each case starts the Standalone with HOME=<work dir>/<wm>/<name>
+# (its settings file holds the saved window position), chooses 200 % from the
+# size menu with real clicks, and checks where the window is (the client
+# window, as xwininfo reports it):
+#   corner: on the screen at the start (under twm, see `slack`: but for a
+#           title bar and a border), and at 200 % on the screen against its
 #           right and bottom edges (moved up and left no further than needed);
-#   fits:   at the saved position at the start and still there at 200 %.
-# It waits for each state for a few seconds, as the window manager and the
-# program answer in their own time, and prints one line per case:
-#   <name> start=<x>,<y>,<w>,<h> after=<x>,<y>,<w>,<h> frame=<x>,<y> [FAIL: ...]
-# (frame: the outer top-left corner of twm's frame at 200 %). Exits with 1 when
-# a case failed. With BRASHIVORE_UI_SNAPSHOT_DIR set, the screen at 200 % is
-# saved there (ImageMagick's import).
-#   StandaloneWindowFitSession.sh <standalone> <work dir> <name>:<saved x>:<saved y>...
+#   fits:   at the saved position at the start (under twm: near it) and still
+#           there at 200 %;
+#   moved:  as fits at the start; 0.3 s after the window grew to 200 %,
+#           moved through the window manager (wmctrl, as a keyboard move or
+#           Alt+drag: the program sees no mouse button) 40 right and 30 down,
+#           and still there a second later (the window manager's frame, inside
+#           its border, is where the move asked for).
+# In every case the frame's top-left corner (twm's title bar) stays on the
+# screen. It waits for each state for a few seconds, as the window manager and
+# the program answer in their own time, and prints one line per case:
+#   <wm> <name> start=<x>,<y>,<w>,<h> after=<x>,<y>,<w>,<h> frame=<x>,<y> [FAIL: ...]
+# (frame: the outer top-left corner of the window manager's frame at the end).
+# Exits with 1 when a case failed. With BRASHIVORE_UI_SNAPSHOT_DIR set, the
+# screen at the end of each case is saved there (ImageMagick's import).
+#   StandaloneWindowFitSession.sh <wm> <standalone> <work dir> <name>:<saved x>:<saved y>...
 set -u
-standalone=$1
-work=$2
-shift 2
+wm=$1
+standalone=$2
+work=$3/$wm
+shift 3
+mkdir -p "$work"
 
-# The X server first (xvfb-run can start this script a little early), then
-# twm, which is ready once it has made its own (unmapped) windows.
+# The X server first (xvfb-run can start this script a little early), then the
+# window manager, which is ready once it has made its own (unmapped) windows.
 tries=0
 while ! xwininfo -root >/dev/null 2>&1 && [ $tries -lt 50 ]; do sleep 0.1; tries=$((tries + 1)); done
-twm >"$work/twm.log" 2>&1 &
-twm_pid=$!
-trap 'kill $twm_pid 2>/dev/null' EXIT
+"$wm" >"$work/wm.log" 2>&1 &
+wm_pid=$!
+trap 'kill $wm_pid 2>/dev/null' EXIT
 tries=0
 while ! xwininfo -root -children 2>/dev/null | grep -q '^ *0x' && [ $tries -lt 50 ]; do sleep 0.1; tries=$((tries + 1)); done
 
@@ -32,7 +43,11 @@ while ! xwininfo -root -children 2>/dev/null | grep -q '^ *0x' && [ $tries -lt 5
 info() {
     if [ "$1" = -root ]; then xwininfo -root; else xwininfo -id "$1"; fi | sed -n "s/^ *$2: *//p" | head -n 1
 }
-geometry() { echo "$(info "$1" 'Absolute upper-left X') $(info "$1" 'Absolute upper-left Y') $(info "$1" Width) $(info "$1" Height)"; }
+# "x y w h" of window $1 (one xwininfo call: the polls below make many).
+geometry() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X:/ { x = $NF } /Absolute upper-left Y:/ { y = $NF }
+                             /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF } END { print x, y, w, h }'
+}
 screen_w=$(info -root Width)
 screen_h=$(info -root Height)
 
@@ -51,8 +66,30 @@ frame_of() {
     done
 }
 
-# Whether geometry "$1 $2 $3 $4" (x y w h) is all on the screen.
-on_screen() { [ "$1" -ge 0 ] && [ "$2" -ge 0 ] && [ $(($1 + $3)) -le "$screen_w" ] && [ $(($2 + $4)) -le "$screen_h" ]; }
+# The top-left corner of the frame around $1, inside its border ($2 = inner) or
+# outside it ($2 = outer), as "x y". xwininfo gives the outer corner.
+frame_corner() {
+    frame=$(frame_of "$1")
+    border=$(info "$frame" 'Border width')
+    [ "$2" = inner ] || border=0
+    echo "$(( $(info "$frame" 'Absolute upper-left X') + border )) $(( $(info "$frame" 'Absolute upper-left Y') + border ))"
+}
+
+# Whether geometry "$1 $2 $3 $4" (x y w h) is all on the screen, but for $5
+# pixels at the right and bottom.
+on_screen() { [ "$1" -ge 0 ] && [ "$2" -ge 0 ] && [ $(($1 + $3)) -le $((screen_w + ${5:-0})) ] && [ $(($2 + $4)) -le $((screen_h + ${5:-0})) ]; }
+
+# openbox puts the window where it is asked to go. twm frames it when it first
+# shows it, without saying so, before the program can know the frame: the
+# window may open up to a title bar and a border ($slack) lower and further
+# right than asked, or than needed to be on the screen. Once framed, it goes
+# where it is asked to.
+case "$wm" in
+    twm) slack=40 ;;
+    *) slack=0 ;;
+esac
+# Whether $1 is within $slack of $2.
+near() { [ "$1" -ge $(($2 - slack)) ] && [ "$1" -le $(($2 + slack)) ]; }
 
 # Whether the window's geometry is what case $1 wants in phase $2 (start or
 # after): $3.. are x y w h.
@@ -60,31 +97,33 @@ wanted() {
     name=$1 phase=$2
     shift 2
     case "$name:$phase" in
-        corner:start) on_screen "$@" ;;
+        corner:start) on_screen "$@" $slack ;;
         corner:after) on_screen "$@" && [ "$3" -gt "$start_w" ] && [ $(($1 + $3)) -eq "$screen_w" ] && [ $(($2 + $4)) -eq "$screen_h" ] ;;
-        fits:start)   [ "$1" -eq "$saved_x" ] && [ "$2" -eq "$saved_y" ] ;;
-        fits:after)   [ "$1" -eq "$saved_x" ] && [ "$2" -eq "$saved_y" ] && [ "$3" -gt "$start_w" ] ;;
+        fits:start | moved:start) on_screen "$@" && near "$1" "$saved_x" && near "$2" "$saved_y" ;;
+        fits:after)   [ "$1" -eq "$start_x" ] && [ "$2" -eq "$start_y" ] && [ "$3" -gt "$start_w" ] ;;
+        moved:after)  [ "$3" -gt "$start_w" ] && [ "$(frame_corner "$wid" inner)" = "$move_x $move_y" ] ;;
         *) false ;;
     esac
 }
 
-# Waits (up to 8 s) until window $1 has what case $2 wants in phase $3 for
-# 0.6 s; prints its last geometry (x,y,w,h) and fails when it never had.
-# Meanwhile the pointer stirs over the window's title bar, as a user's does:
-# JUCE 7's X event loop can leave an event it has already read unhandled
-# until the next one comes in (here: the window manager's answer to a move).
+# Waits (up to 8 s) until window $1 has what case $2 wants in phase $3 for $4
+# looks in a row, at least 0.1 s apart; prints its last geometry (x,y,w,h) and
+# fails when it never had. Meanwhile the pointer stirs over the window's title
+# bar, as a user's does: JUCE 7's X event loop can leave an event it has
+# already read unhandled until the next one comes in (here: the window
+# manager's answer to a move).
 await() {
-    held=0 tries=0
-    while [ $held -lt 3 ] && [ $tries -lt 40 ]; do
-        sleep 0.2
-        xdotool mousemove --window "$1" $(( $(info "$1" Width) / 2 + tries % 2 )) 8
+    held=0 tries=0 now=$(geometry "$1")
+    while [ $held -lt "$4" ] && [ $tries -lt 80 ]; do
+        sleep 0.1
+        xdotool mousemove --window "$1" $(( $(echo "$now" | cut -d' ' -f3) / 2 + tries % 2 )) 8
         now=$(geometry "$1")
         # shellcheck disable=SC2086
         if wanted "$2" "$3" $now; then held=$((held + 1)); else held=0; fi
         tries=$((tries + 1))
     done
     echo "$now" | tr ' ' ','
-    [ $held -ge 3 ]
+    [ $held -ge "$4" ]
 }
 
 failed=0
@@ -93,22 +132,24 @@ for entry in "$@"; do
     saved=${entry#*:}
     saved_x=${saved%%:*}
     saved_y=${saved#*:}
+    move_x=$((saved_x + 40))
+    move_y=$((saved_y + 30))
     problems=""
 
     HOME="$work/$name" XDG_CONFIG_HOME="$work/$name/.config" TMPDIR="$work/$name" "$standalone" >"$work/$name.log" 2>&1 &
     app=$!
     wid=$(timeout 10 xdotool search --sync --onlyvisible --name '^BRASHIVORE$' | head -n 1)
     if [ -z "$wid" ]; then
-        echo "$name FAIL: no window"
+        echo "$wm $name FAIL: no window"
         failed=1
         kill $app 2>/dev/null
         continue
     fi
-    # Until twm has taken the window into a frame of its own.
+    # Until the window manager has taken the window into a frame of its own.
     tries=0
     while [ "$(frame_of "$wid")" = "$wid" ] && [ $tries -lt 50 ]; do sleep 0.1; tries=$((tries + 1)); done
     if [ "$(frame_of "$wid")" = "$wid" ]; then
-        echo "$name FAIL: twm did not take the window (twm.log: $(tail -n 1 "$work/twm.log"))"
+        echo "$wm $name FAIL: $wm did not take the window (its log: $(tail -n 1 "$work/wm.log"))"
         failed=1
         kill $app
         wait $app 2>/dev/null
@@ -116,7 +157,9 @@ for entry in "$@"; do
     fi
 
     start_w=0
-    start=$(await "$wid" "$name" start) || problems="$problems not placed as wanted at the start;"
+    start=$(await "$wid" "$name" start 3) || problems="$problems not placed as wanted at the start;"
+    start_x=$(echo "$start" | cut -d, -f1)
+    start_y=$(echo "$start" | cut -d, -f2)
     start_w=$(echo "$start" | cut -d, -f3)
     start_h=$(echo "$start" | cut -d, -f4)
 
@@ -124,27 +167,36 @@ for entry in "$@"; do
     # border. The size button's centre is 22, 20 units left of and above the
     # editor's bottom-right corner; the open menu's bottom row (200 %) 80, 28.
     xdotool mousemove --window "$wid" $((start_w - 23)) $((start_h - 21)) click 1
-    sleep 0.5
+    sleep 0.3
     xdotool mousemove --window "$wid" $((start_w - 81)) $((start_h - 29)) click 1
-    after=$(await "$wid" "$name" after) || problems="$problems not placed as wanted at 200 %;"
+    if [ "$name" = moved ]; then
+        tries=0
+        while [ "$(info "$wid" Width)" -le "$start_w" ] && [ $tries -lt 100 ]; do sleep 0.05; tries=$((tries + 1)); done
+        sleep 0.3
+        wmctrl -i -r "$wid" -e "0,$move_x,$move_y,-1,-1"
+        # Held for eight looks (a second or more): long enough for any answer
+        # to the move to show.
+        after=$(await "$wid" "$name" after 8) || problems="$problems not kept where it was moved;"
+    else
+        after=$(await "$wid" "$name" after 3) || problems="$problems not placed as wanted at 200 %;"
+    fi
 
-    frame=$(frame_of "$wid")
-    border=$(info "$frame" 'Border width')
-    fx=$(( $(info "$frame" 'Absolute upper-left X') - border ))
-    fy=$(( $(info "$frame" 'Absolute upper-left Y') - border ))
-    # twm reports no frame size; its title bar above the window must stay in reach.
-    if [ $fx -lt 0 ] || [ $fy -lt 0 ]; then problems="$problems twm's title bar is off the screen;"; fi
+    # Where a window manager draws a frame, its title bar must stay in reach.
+    frame=$(frame_corner "$wid" outer)
+    fx=${frame% *}
+    fy=${frame#* }
+    if [ "$fx" -lt 0 ] || [ "$fy" -lt 0 ]; then problems="$problems the frame's top is off the screen;"; fi
 
     if [ -n "$problems" ]; then
-        echo "$name start=$start after=$after frame=$fx,$fy FAIL:$problems"
+        echo "$wm $name start=$start after=$after frame=$fx,$fy FAIL:$problems"
         failed=1
     else
-        echo "$name start=$start after=$after frame=$fx,$fy"
+        echo "$wm $name start=$start after=$after frame=$fx,$fy"
     fi
     # For a person to look at, as the UI tests do.
     if [ -n "${BRASHIVORE_UI_SNAPSHOT_DIR:-}" ]; then
         mkdir -p "$BRASHIVORE_UI_SNAPSHOT_DIR"
-        import -window root "$BRASHIVORE_UI_SNAPSHOT_DIR/standalone-window-$name-200.png"
+        import -window root "$BRASHIVORE_UI_SNAPSHOT_DIR/standalone-window-$wm-$name-200.png"
     fi
     kill $app
     wait $app 2>/dev/null

@@ -22,14 +22,6 @@ inline constexpr int hostSizeTolerance = 1;
 // Room left on the display for window frames, docks and task bars.
 inline constexpr int screenMarginWidth = 32;
 inline constexpr int screenMarginHeight = 72;
-// Keeping the Standalone's window on its display: how long after a request the
-// window system's moves count as its answer, the quiet time after which the
-// window counts as placed, how often a misplaced window is asked again, and
-// the largest offset (a frame's) by which a window manager may misplace it.
-inline constexpr int windowPlacingMs = 2000;
-inline constexpr int windowSettleMs = 300;
-inline constexpr int windowCorrections = 3;
-inline constexpr int windowFrameMax = 100;
 
 // Resize button in the content's bottom-right corner.
 inline constexpr int buttonRightInset = 36;

@@ -1,6 +1,5 @@
 #include "ui/rescale/WindowKeeper.h"
 
-#include "ui/rescale/RescaleLayout.h"
 #include "ui/rescale/ScreenFit.h"
 
 namespace tobRescale
@@ -12,7 +11,6 @@ WindowKeeper::WindowKeeper (UserAreaFor areaFor) : userAreaFor (std::move (areaF
 
 WindowKeeper::~WindowKeeper()
 {
-    stopTimer();
     watch (nullptr);
 }
 
@@ -22,45 +20,20 @@ void WindowKeeper::watch (juce::Component* window)
         return;
     if (auto* old = watched.getComponent())
         old->removeComponentListener (this);
-    stopPlacing();
     watched = window;
     if (window != nullptr)
         window->addComponentListener (this);
 }
 
-bool WindowKeeper::isPlacing() const
-{
-    return (int) (placingUntil - juce::Time::getMillisecondCounter()) > 0;
-}
-
 void WindowKeeper::componentMovedOrResized (juce::Component&, bool, bool wasResized)
 {
-    if (wasResized)
-    {
-        place();
-        return;
-    }
-    // A move alone is left alone (a window the user drags partly off the screen
-    // stays there), but for the window system's answer to a request, soon after
-    // it: judged once the window has stopped moving.
-    if (! isPlacing())
-        return;
-    if (juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
-        stopPlacing();   // the user is dragging the window
-    else
-        startTimer (layout::windowSettleMs);
-}
-
-void WindowKeeper::stopPlacing()
-{
-    stopTimer();
-    placingUntil = juce::Time::getMillisecondCounter();
+    keep (wasResized ? Change::resized : Change::moved);
 }
 
 void WindowKeeper::componentVisibilityChanged (juce::Component& window)
 {
     if (window.isShowing())
-        place();
+        keep (Change::shown);
 }
 
 void WindowKeeper::componentBeingDeleted (juce::Component& window)
@@ -69,7 +42,22 @@ void WindowKeeper::componentBeingDeleted (juce::Component& window)
         watch (nullptr);
 }
 
-void WindowKeeper::place()
+std::optional<juce::Point<int>> WindowKeeper::requestAfter (Change change, juce::Rectangle<int> window,
+                                                            juce::BorderSize<int> frame,
+                                                            std::optional<juce::Rectangle<int>> userArea) noexcept
+{
+    // A move is left alone: made by the user, or the window system's answer to
+    // a request (some window managers put a frame they do not report where the
+    // window was asked to go); answering it would undo what the user did.
+    if (change == Change::moved || ! userArea.has_value() || userArea->isEmpty())
+        return {};
+    const auto placed = placeInUserArea (window, frame, *userArea).getPosition();
+    if (placed == window.getPosition())
+        return {};
+    return placed;
+}
+
+void WindowKeeper::keep (Change change)
 {
     auto* window = watched.getComponent();
     if (window == nullptr || ! window->isOnDesktop() || ! window->isShowing())
@@ -82,71 +70,10 @@ void WindowKeeper::place()
         if (const auto reported = peer->getFrameSizeIfPresent())
             frame = *reported;
 
-    // Shown or resized just now: the window system was asked for this place.
-    const auto bounds = window->getBounds();
-    requested = earlier = bounds.getPosition();
-    intended = requested;
     // A window grows and shrinks from its top-left corner: the display that
     // shows that corner is the one it is on.
-    if (const auto area = userAreaFor (frame.addedTo (bounds).withSize (1, 1)); area.has_value() && ! area->isEmpty())
-        intended = placeInUserArea (bounds, frame, *area).getPosition();
-
-    stopTimer();
-    corrections = 0;
-    placingUntil = juce::Time::getMillisecondCounter() + (juce::uint32) layout::windowPlacingMs;
-    if (intended != requested)
-        request (intended);
-}
-
-void WindowKeeper::request (juce::Point<int> position)
-{
-    earlier = requested;
-    requested = position;
-    if (auto* window = watched.getComponent())
-        window->setTopLeftPosition (position);
-}
-
-WindowKeeper::Answer WindowKeeper::judge (juce::Point<int> before, juce::Point<int> asked, juce::Point<int> wanted,
-                                          juce::Point<int> actual) noexcept
-{
-    const auto withinAFrame = [] (juce::Point<int> offset) {
-        return std::abs (offset.x) <= layout::windowFrameMax && std::abs (offset.y) <= layout::windowFrameMax;
-    };
-    if (actual == asked)
-        return { Answer::Kind::waiting, {} };
-    if (actual == wanted)
-        return { Answer::Kind::placed, {} };
-    // A window manager that puts the frame where the window was asked to go
-    // misplaces it by the frame's size, and does so again for the next request:
-    // asking for the wanted place less that offset lands the window on it.
-    const auto offset = actual - asked;
-    if (withinAFrame (offset))
-        return { Answer::Kind::misplaced, wanted - offset };
-    // The answer to the request before, with this one's still to come.
-    if (withinAFrame (actual - before))
-        return { Answer::Kind::waiting, {} };
-    return { Answer::Kind::movedAway, {} };
-}
-
-void WindowKeeper::timerCallback()
-{
-    stopTimer();
-    auto* window = watched.getComponent();
-    if (window == nullptr || ! window->isShowing())
-        return;
-
-    const auto answer = judge (earlier, requested, intended, window->getPosition());
-    if (answer.kind == Answer::Kind::waiting)
-        return;
-    // A few corrections at most, so a window manager that places windows its
-    // own way (a tiling one) is not fought.
-    if (answer.kind != Answer::Kind::misplaced || corrections >= layout::windowCorrections)
-    {
-        stopPlacing();
-        return;
-    }
-    ++corrections;
-    placingUntil = juce::Time::getMillisecondCounter() + (juce::uint32) layout::windowPlacingMs;
-    request (answer.askFor);
+    const auto bounds = window->getBounds();
+    if (const auto position = requestAfter (change, bounds, frame, userAreaFor (frame.addedTo (bounds).withSize (1, 1))))
+        window->setTopLeftPosition (*position);
 }
 } // namespace tobRescale

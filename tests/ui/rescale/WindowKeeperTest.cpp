@@ -1,58 +1,83 @@
-// How the Standalone's window keeper reads the window system's answer to a
-// request to move the window (the window itself is moved in DesktopRescaleTest
-// and, under a real window manager, by tests/formats/StandaloneWindowFit.cmake).
+// The Standalone's window keeper: when it asks the window to move, and that a
+// move it did not ask for stays (the wrapper's part is in DesktopRescaleTest;
+// under real window managers, tests/formats/StandaloneWindowFit.cmake).
 #include <gtest/gtest.h>
 
-#include "ui/rescale/RescaleLayout.h"
+#include "RescaleTestSupport.h"
 #include "ui/rescale/WindowKeeper.h"
 
 namespace
 {
-using Kind = tobRescale::WindowKeeper::Answer::Kind;
+using Change = tobRescale::WindowKeeper::Change;
 using P = juce::Point<int>;
-constexpr int frameMax = tobRescale::layout::windowFrameMax;
+using R = juce::Rectangle<int>;
 
-const char* nameOf (Kind k)
+const R screen { 0, 0, 1920, 1200 };
+// The Standalone window at 100 % (752 x 510 with its bar) and at 200 %.
+constexpr int width100 = 752, height100 = 510, width200 = 1504, height200 = 990;
+
+std::optional<R> userAreaOf (const R& area) { return area; }
+
+std::string toText (std::optional<P> p) { return p.has_value() ? p->toString().toStdString() : "stays"; }
+
+TEST (WindowKeeper, AsksForAPlaceOnlyWhenTheWindowIsShownOrResizedOffItsDisplay)
 {
-    switch (k)
-    {
-        case Kind::waiting: return "waiting";
-        case Kind::placed: return "placed";
-        case Kind::misplaced: return "misplaced";
-        case Kind::movedAway: return "movedAway";
-    }
-    return "?";
+    struct Case { const char* name; Change change; R window; juce::BorderSize<int> frame; std::optional<R> area; std::optional<P> request; };
+    const juce::BorderSize<int> none, titled (24, 2, 2, 2);
+    const Case cases[] = {
+        { "grown to 200 % near the bottom-right corner: flush right and bottom", Change::resized,
+          { 1160, 680, width200, height200 }, none, screen, P { 416, 210 } },
+        { "grown to 200 % with room", Change::resized, { 100, 60, width200, height200 }, none, screen, {} },
+        { "grown against the edges, still on", Change::resized, { 416, 210, width200, height200 }, none, screen, {} },
+        { "grown with a reported frame", Change::resized, { 1160, 680, width200, height200 }, titled, screen, P { 414, 208 } },
+        { "grown on a second display", Change::resized, { 3080, 680, width200, height200 }, none, R { 1920, 0, 1920, 1200 }, P { 2336, 210 } },
+        { "grown, no display known", Change::resized, { 1160, 680, width200, height200 }, none, std::nullopt, {} },
+        { "shown partly off the screen (a saved place)", Change::shown, { 1800, 1100, width100, height100 }, none, screen, P { 1168, 690 } },
+        { "shown on the screen", Change::shown, { 100, 60, width100, height100 }, none, screen, {} },
+        // Moves: the user's (a drag, Alt+drag, the window manager's keyboard
+        // move, all without a mouse button seen here) or the window system's
+        // answer to a request. None is undone, however soon after a size
+        // change, however small, wherever it leaves the window.
+        { "moved 40, 30 after growing with room", Change::moved, { 140, 90, width200, height200 }, none, screen, {} },
+        { "moved 40, 30 after being put flush", Change::moved, { 456, 240, width200, height200 }, none, screen, {} },
+        { "moved far off the screen", Change::moved, { 1700, 1000, width200, height200 }, none, screen, {} },
+        { "put one title bar lower than asked", Change::moved, { 416, 237, width200, height200 }, none, screen, {} },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (toText (tobRescale::WindowKeeper::requestAfter (c.change, c.window, c.frame, c.area)), toText (c.request))
+            << c.name;
 }
 
-TEST (WindowKeeper, JudgesWhereTheWindowSystemPutTheWindow)
+// A desktop window the keeper follows, grown as JUCE's Standalone window grows
+// at 200 %, then moved as the window system reports a move: 0.3 s after the
+// size change, with no mouse button. It has to stay where it was moved.
+TEST (WindowKeeper, KeepsAMoveMadeSoonAfterASizeChange)
 {
-    // twm puts its frame (a 25-pixel title bar) where the window was asked to
-    // go, so the window lands 25 lower; when mapping it, 2, 52 off. When the
-    // window grows, JUCE asks for its old place (1166, 662) with the new size,
-    // then the keeper for one on the screen (414, 182).
-    struct Case { const char* name; P before, asked, wanted, actual; Kind kind; P askFor; };
-    const P old { 1166, 662 }, onScreen { 414, 182 };
+    struct Case { const char* name; P start, grown, moved; };
     const Case cases[] = {
-        { "no answer yet, or put where asked", old, onScreen, onScreen, onScreen, Kind::waiting, {} },
-        { "the answer to the earlier request", old, onScreen, onScreen, { 1166, 687 }, Kind::waiting, {} },
-        { "below a title bar", old, onScreen, onScreen, { 414, 207 }, Kind::misplaced, { 414, 157 } },
-        { "a correction not answered yet", onScreen, { 414, 157 }, onScreen, { 414, 157 }, Kind::waiting, {} },
-        { "a correction that landed", onScreen, { 414, 157 }, onScreen, onScreen, Kind::placed, {} },
-        { "mapped with frame and border", { 100, 60 }, { 100, 60 }, { 100, 60 }, { 102, 112 }, Kind::misplaced, { 98, 8 } },
-        { "the mapping's second step, after a correction", { 100, 60 }, { 98, 8 }, { 100, 60 }, { 102, 112 }, Kind::waiting, {} },
-        { "up and left of the request", { 100, 60 }, { 100, 60 }, { 100, 60 }, { 96, 40 }, Kind::misplaced, { 104, 80 } },
-        { "a frame-sized offset at most", { 100, 60 }, { 100, 60 }, { 100, 60 }, { 100, 60 + frameMax }, Kind::misplaced, { 100, 60 - frameMax } },
-        { "dragged further", { 100, 60 }, { 100, 60 }, { 100, 60 }, { 100 - frameMax - 1, 60 }, Kind::movedAway, {} },
-        { "dragged across the screen", old, onScreen, onScreen, { 900, 40 }, Kind::movedAway, {} },
+        { "near the bottom-right corner", { 1160, 680 }, { 416, 210 }, { 456, 240 } },
+        { "with room to grow", { 100, 60 }, { 100, 60 }, { 140, 90 } },
     };
     for (const auto& c : cases)
     {
-        const auto answer = tobRescale::WindowKeeper::judge (c.before, c.asked, c.wanted, c.actual);
-        EXPECT_STREQ (nameOf (answer.kind), nameOf (c.kind)) << c.name;
-        if (c.kind == Kind::misplaced)
-        {
-            EXPECT_EQ (answer.askFor.toString(), c.askFor.toString()) << c.name;
-        }
+        SCOPED_TRACE (c.name);
+        juce::Component window;
+        window.setBounds (c.start.x, c.start.y, width100, height100);
+        tobRescale::WindowKeeper keeper ([] (R) { return userAreaOf (screen); });
+        keeper.watch (&window);
+        window.addToDesktop (0);
+        window.setVisible (true);
+        ASSERT_TRUE (rescale_test::pumpUntil ([&] { return window.isShowing(); }, 2000));
+        ASSERT_EQ (window.getPosition(), c.start);
+
+        window.setSize (width200, height200);
+        EXPECT_EQ (window.getPosition().toString(), c.grown.toString());
+        rescale_test::pump (300);
+        window.setTopLeftPosition (c.moved);
+        rescale_test::pump (700);
+        EXPECT_EQ (window.getPosition().toString(), c.moved.toString());
+        EXPECT_EQ (window.getPeer()->getBounds().getPosition().toString(), c.moved.toString());
+        window.removeFromDesktop();
     }
 }
 } // namespace
