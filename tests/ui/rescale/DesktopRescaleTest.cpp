@@ -38,6 +38,25 @@ tobRescale::Surface::Row& rowOf (HostWindow& host, size_t index)
     return *host.surface().getMenu()->rows.at (index);
 }
 
+// A host window opened at a stored size on a display whose user area the test
+// changes through `area`.
+struct OnAChangingDisplay
+{
+    OnAChangingDisplay (Policy policy, const char* stored) : host (policy, optionsStoring (stored)) {}
+
+    tobRescale::SurfaceOptions optionsStoring (const char* stored)
+    {
+        folder.storePercentText (stored);
+        auto options = makeOptions (folder.get());
+        options.userAreaFor = [a = area] (juce::Rectangle<int>) { return std::optional<juce::Rectangle<int>> (*a); };
+        return options;
+    }
+
+    TempFolder folder;
+    std::shared_ptr<juce::Rectangle<int>> area = std::make_shared<juce::Rectangle<int>> (0, 0, 1920, 1200);
+    HostWindow host;
+};
+
 juce::String storedText (const TempFolder& folder)
 {
     if (auto xml = juce::parseXML (folder.settingsFile()))
@@ -119,12 +138,9 @@ TEST (RescaleDesktop, TheStandaloneWindowsBarDoesNotStopTheConfirmation)
 // less, and hand it their larger size back.
 TEST (RescaleDesktop, AWindowTheHostKeepsLargerShowsTheChosenSizeWithAMargin)
 {
-    TempFolder folder;
-    folder.storePercentText ("200");
-    auto area = std::make_shared<juce::Rectangle<int>> (0, 0, 1920, 1200);
-    auto options = makeOptions (folder.get());
-    options.userAreaFor = [area] (juce::Rectangle<int>) { return std::optional<juce::Rectangle<int>> (*area); };
-    HostWindow host (Policy::keepLarger, options);
+    OnAChangingDisplay rig (Policy::keepLarger, "200");
+    auto& host = rig.host;
+    auto& folder = rig.folder;
     ASSERT_TRUE (confirmedAt (host, 200));
 
     const auto margin = ThemePalette::colour (tobRescale::layout::marginPaletteIndex);
@@ -174,7 +190,7 @@ TEST (RescaleDesktop, AWindowTheHostKeepsLargerShowsTheChosenSizeWithAMargin)
     EXPECT_EQ (storedText (folder), "200");
 
     // A display too small for 200: one step down in the window kept larger, not stored.
-    *area = { 0, 0, 1280, 900 };
+    *rig.area = { 0, 0, 1280, 900 };
     ASSERT_TRUE (confirmedAt (host, 150, 3000));
     EXPECT_EQ (content.getTransform(), juce::AffineTransform::scale (1.5f));
     EXPECT_EQ (host.getWidth(), 1504);
@@ -290,21 +306,17 @@ TEST (RescaleDesktop, AStored150OnA1200x760DisplayOpensAt100AndStaysStored)
 
 TEST (RescaleDesktop, MovingToASmallerDisplayStepsDownOnceAndNeverGrowsBack)
 {
-    TempFolder folder;
-    folder.storePercentText ("200");
-    auto area = std::make_shared<juce::Rectangle<int>> (0, 0, 1920, 1200);
-    auto options = makeOptions (folder.get());
-    options.userAreaFor = [area] (juce::Rectangle<int>) { return std::optional<juce::Rectangle<int>> (*area); };
-
-    HostWindow host (Policy::follow, options);
+    OnAChangingDisplay rig (Policy::follow, "200");
+    auto& host = rig.host;
+    auto& folder = rig.folder;
     ASSERT_TRUE (confirmedAt (host, 200));
 
-    *area = { 0, 0, 1280, 900 };    // 150 fits, 200 does not
+    *rig.area = { 0, 0, 1280, 900 };    // 150 fits, 200 does not
     ASSERT_TRUE (confirmedAt (host, 150, 3000));
     EXPECT_EQ (host.wrapper().getWidth(), 1128);
     EXPECT_EQ (storedText (folder), "200");
 
-    *area = { 0, 0, 1920, 1200 };
+    *rig.area = { 0, 0, 1920, 1200 };
     pump (600);
     EXPECT_EQ (host.surface().getProtocol().getCurrent(), 150);
     EXPECT_EQ (host.wrapper().getWidth(), 1128);
