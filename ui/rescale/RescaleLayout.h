@@ -46,6 +46,10 @@ inline constexpr float tickBarCorner = 1.0f;
 inline constexpr int menuHeightFor (int rows) noexcept { return rowHeight * rows + 2 * menuPadding; }
 inline constexpr int rowYFor (int index) noexcept { return menuPadding + rowHeight * index; }
 
+// The shared palette's entry for the margin a host's larger window leaves
+// around the editor: the dark grey of the editor's own edges.
+inline constexpr int marginPaletteIndex = 1;
+
 // Colours (ARGB) of the menu that the shared palette does not hold.
 inline constexpr juce::uint32 tickBarColour = 0xffd366ac;
 inline constexpr juce::uint32 rowTextColour = 0xffa0a0a0;

@@ -34,20 +34,33 @@ int SizeProtocol::chooseScale (int percent, const Fits& fitsFn)
     return result;
 }
 
-int SizeProtocol::detectPercent (Size content, Size wrapper, std::optional<Size> host) noexcept
+SizeProtocol::Seen SizeProtocol::detect (Size content, Size wrapper, std::optional<Size> host) noexcept
 {
+    Seen seen;
     for (const int p : layout::percents)
     {
         const auto target = scaled (content, p);
-        if (wrapper != target)
-            continue;
-        if (host.has_value()
-            && (std::abs (host->width - target.width) > layout::hostSizeTolerance
-                || std::abs (host->height - target.height) > layout::hostSizeTolerance))
-            continue;
-        return p;
+        const bool exactHost = ! host.has_value()
+                               || (std::abs (host->width - target.width) <= layout::hostSizeTolerance
+                                   && std::abs (host->height - target.height) <= layout::hostSizeTolerance);
+        if (seen.exact == 0 && wrapper == target && exactHost)
+            seen.exact = p;
+
+        const bool wholeHost = ! host.has_value()
+                               || (host->width >= target.width - layout::hostSizeTolerance
+                                   && host->height >= target.height - layout::hostSizeTolerance);
+        if (wrapper.width >= target.width && wrapper.height >= target.height && wholeHost)
+            seen.covered = p;
     }
-    return 0;
+    return seen;
+}
+
+float SizeProtocol::contentScale (Size content, Size surface, int shownPercent) noexcept
+{
+    jassert (content.width > 0 && content.height > 0);
+    const float fill = juce::jmin ((float) surface.width / (float) content.width,
+                                   (float) surface.height / (float) content.height);
+    return shownPercent > 0 ? juce::jmin (fill, (float) shownPercent / 100.0f) : fill;
 }
 
 int SizeProtocol::request (int percent, bool save)
@@ -60,13 +73,15 @@ int SizeProtocol::request (int percent, bool save)
     return chosen;
 }
 
-SizeProtocol::TickResult SizeProtocol::tick (int detected)
+SizeProtocol::TickResult SizeProtocol::tick (Seen seen)
 {
     TickResult result;
 
     if (pending != 0)
     {
-        if (detected == pending)
+        // Taken: the window shows the size asked for whole, exactly or with a
+        // margin because the host keeps its window larger.
+        if (seen.covered >= pending)
         {
             // One matching tick can be a passing state of the host's window.
             if (! matchedOnce)
@@ -74,10 +89,10 @@ SizeProtocol::TickResult SizeProtocol::tick (int detected)
                 matchedOnce = true;
                 return result;
             }
-            current = preferred = detected;
-            pending = 0;
+            current = preferred = pending;
             if (savePending)
-                result.savePercent = detected;
+                result.savePercent = pending;
+            pending = 0;
             savePending = false;
         }
         else
@@ -86,22 +101,31 @@ SizeProtocol::TickResult SizeProtocol::tick (int detected)
             if (clock() - requestMs < layout::requestTimeoutMs)
                 return result;
 
-            // The host did not take the size: ask again for what it last showed.
+            // The window stayed smaller than asked: ask again for what it last showed.
             pending = 0;
             savePending = false;
-            if (detected != 0)
-                current = detected;
+            follow (seen);
             if (current != 0)
                 result.resizeTo.push_back (current);
         }
     }
-    else if (detected != 0)
+    else
     {
-        current = detected;
+        follow (seen);
     }
 
     checkDowngrade (result);
     return result;
+}
+
+void SizeProtocol::follow (Seen seen) noexcept
+{
+    // A window still large enough for the current size keeps it: a host that
+    // keeps a larger window, or one the user enlarges, never makes the editor
+    // jump to a larger size by itself. A window that now shows another size
+    // exactly, and not the current one whole, shows that size.
+    if (seen.exact != 0 && (current == 0 || seen.covered < current))
+        current = seen.exact;
 }
 
 void SizeProtocol::checkDowngrade (TickResult& result)

@@ -1,5 +1,6 @@
 #include "ui/rescale/Surface.h"
 
+#include "ui/kit/ThemePalette.h"
 #include "ui/rescale/Menu.h"
 #include "ui/rescale/MenuBox.h"
 #include "ui/rescale/RescaleLayout.h"
@@ -83,7 +84,7 @@ void Surface::resized()
     if (size.width < 1 || size.height < 1 || getWidth() < 1 || getHeight() < 1)
         return;
 
-    const float scale = juce::jmin ((float) getWidth() / (float) size.width, (float) getHeight() / (float) size.height);
+    const float scale = SizeProtocol::contentScale (size, { getWidth(), getHeight() }, protocol.getShown());
     scaleContent (scale);
     resizeButton.setTransform (juce::AffineTransform::scale (scale));
     resizeButton.setBounds (size.width - layout::buttonRightInset, size.height - layout::buttonBottomInset,
@@ -118,19 +119,15 @@ void Surface::componentMovedOrResized (juce::Component& component, bool, bool wa
     baseSize = contentSize();
     destroyMenu();
     startTimer (layout::idleTickMs);
-    int percent = protocol.getPending();
-    if (percent == 0)
-        percent = protocol.getCurrent();
-    if (percent == 0)
-        percent = protocol.getPreferred();
-    requestScale (percent, protocol.isSavePending());
-    resized();
+    requestScale (protocol.getShown(), protocol.isSavePending());
 }
 
 //==============================================================================
 void Surface::requestScale (int percent, bool save)
 {
     askWindowFor (protocol.request (percent, save));
+    // The wrapper may already have that size (a host window kept larger).
+    resized();
 }
 
 void Surface::askWindowFor (int percent)
@@ -159,15 +156,15 @@ bool Surface::fitsOnScreen (int percent) const
     return fitsInUserArea (*userArea, contentSize(), percent, factor);
 }
 
-int Surface::detectHostPercent() const
+SizeProtocol::Seen Surface::detectHost() const
 {
     auto* wrapper = getParentComponent();
     auto* holder = wrapper != nullptr ? wrapper->getParentComponent() : nullptr;
     if (holder == nullptr)
-        return 0;
+        return {};
     auto* peer = getPeer();
     if (peer == nullptr || ! peer->getComponent().isOnDesktop())
-        return 0;
+        return {};
 
     std::optional<Size> hostSize;
     if (! options.confirmByWrapperSizeOnly)
@@ -176,7 +173,7 @@ int Surface::detectHostPercent() const
         const auto area = wrapper->getLocalArea (holder, holder->getLocalBounds().toFloat());
         hostSize = Size { juce::roundToInt (area.getWidth()), juce::roundToInt (area.getHeight()) };
     }
-    return SizeProtocol::detectPercent (contentSize(), { wrapper->getWidth(), wrapper->getHeight() }, hostSize);
+    return SizeProtocol::detect (contentSize(), { wrapper->getWidth(), wrapper->getHeight() }, hostSize);
 }
 
 //==============================================================================
@@ -191,12 +188,22 @@ void Surface::sizeTick()
     if (! isShowing() || getPeer() == nullptr)
         return;
 
-    const auto result = protocol.tick (detectHostPercent());
+    const int shownBefore = protocol.getShown();
+    const auto result = protocol.tick (detectHost());
     if (result.closeMenu)
         closeMenu();
     if (result.savePercent != 0)
         settings.writePercent (result.savePercent);
     for (const int percent : result.resizeTo)
         askWindowFor (percent);
+    if (protocol.getShown() != shownBefore)
+        resized();
+}
+
+void Surface::paint (juce::Graphics& g)
+{
+    // The margin a host's larger window leaves around the editor.
+    g.excludeClipRegion (content->getBoundsInParent());
+    g.fillAll (ThemePalette::colour (layout::marginPaletteIndex));
 }
 } // namespace tobRescale

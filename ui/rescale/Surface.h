@@ -84,14 +84,15 @@ public:
              SizeCallback onSizeChanged, SurfaceOptions options = {});
     ~Surface() override;
 
+    void paint (juce::Graphics&) override;
     void resized() override;
     void timerCallback() override;
 
     // Size protocol.
     void requestScale (int percent, bool save);
     bool fitsOnScreen (int percent) const;
-    // The listed size the host window shows now, or 0.
-    int detectHostPercent() const;
+    // What the host window shows now.
+    SizeProtocol::Seen detectHost() const;
     const SizeProtocol& getProtocol() const noexcept { return protocol; }
     int getPreferredPercent() const noexcept { return protocol.getPreferred(); }
 

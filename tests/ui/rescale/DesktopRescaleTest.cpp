@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "RescaleTestSupport.h"
+#include "ui/kit/ThemePalette.h"
 #include "ui/rescale/Menu.h"
 #include "ui/rescale/MenuBox.h"
+#include "ui/rescale/RescaleLayout.h"
 
 using namespace rescale_test;
 using State = tobRescale::MenuFade::State;
@@ -35,6 +37,25 @@ tobRescale::Surface::Row& rowOf (HostWindow& host, size_t index)
 {
     return *host.surface().getMenu()->rows.at (index);
 }
+
+// A host window opened at a stored size on a display whose user area the test
+// changes through `area`.
+struct OnAChangingDisplay
+{
+    OnAChangingDisplay (Policy policy, const char* stored) : host (policy, optionsStoring (stored)) {}
+
+    tobRescale::SurfaceOptions optionsStoring (const char* stored)
+    {
+        folder.storePercentText (stored);
+        auto options = makeOptions (folder.get());
+        options.userAreaFor = [a = area] (juce::Rectangle<int>) { return std::optional<juce::Rectangle<int>> (*a); };
+        return options;
+    }
+
+    TempFolder folder;
+    std::shared_ptr<juce::Rectangle<int>> area = std::make_shared<juce::Rectangle<int>> (0, 0, 1920, 1200);
+    HostWindow host;
+};
 
 juce::String storedText (const TempFolder& folder)
 {
@@ -104,12 +125,76 @@ TEST (RescaleDesktop, TheStandaloneWindowsBarDoesNotStopTheConfirmation)
     ASSERT_TRUE (confirmedAt (standalone, 150));
     EXPECT_EQ (storedText (folder), "150");
 
-    // In any other host a window larger than the editor confirms nothing.
+    // In any other host such a window matches no size exactly, but it shows
+    // the editor whole: that confirms too.
     TempFolder other;
     HostWindow padded (Policy::standaloneBar, makeOptions (other.get()));
-    pump (600);
-    EXPECT_EQ (padded.surface().getProtocol().getCurrent(), 0);
-    EXPECT_EQ (padded.surface().detectHostPercent(), 0);
+    ASSERT_TRUE (confirmedAt (padded, 100));
+    EXPECT_EQ (padded.surface().detectHost().exact, 0);
+    EXPECT_EQ (padded.surface().detectHost().covered, 100);
+}
+
+// Ardour and Qtractor keep their window for an LV2 editor when it asks for
+// less, and hand it their larger size back.
+TEST (RescaleDesktop, AWindowTheHostKeepsLargerShowsTheChosenSizeWithAMargin)
+{
+    OnAChangingDisplay rig (Policy::keepLarger, "200");
+    auto& host = rig.host;
+    auto& folder = rig.folder;
+    ASSERT_TRUE (confirmedAt (host, 200));
+
+    const auto margin = ThemePalette::colour (tobRescale::layout::marginPaletteIndex);
+    auto& content = *host.surface().getContent();
+    struct Choice { size_t row; int percent; };
+    for (const auto choice : { Choice { 2, 150 }, Choice { 1, 100 }, Choice { 0, 75 } })
+    {
+        SCOPED_TRACE (choice.percent);
+        ASSERT_TRUE (openMenu (host));
+        host.click (host.centreOf (rowOf (host, choice.row)));
+        ASSERT_TRUE (confirmedAt (host, choice.percent));
+        EXPECT_EQ (storedText (folder), juce::String (choice.percent));
+        EXPECT_EQ (host.getBounds().getWidth(), 1504);
+        EXPECT_EQ (host.wrapper().getBounds(), juce::Rectangle<int> (0, 0, 1504, 960));
+
+        // The editor at the chosen size in the top-left corner, the margin around it.
+        EXPECT_EQ (content.getTransform(), juce::AffineTransform::scale ((float) choice.percent / 100.0f));
+        const auto image = host.createComponentSnapshot (host.getLocalBounds());
+        const auto shown = content.getBoundsInParent();
+        EXPECT_EQ (shown, juce::Rectangle<int> (0, 0, 752 * choice.percent / 100, 480 * choice.percent / 100));
+        EXPECT_NE (image.getPixelAt (shown.getRight() - 2, shown.getBottom() - 2), margin);
+        EXPECT_EQ (image.getPixelAt (shown.getRight() + 2, 10), margin);
+        EXPECT_EQ (image.getPixelAt (10, shown.getBottom() + 2), margin);
+        EXPECT_EQ (image.getPixelAt (1500, 955), margin);
+        EXPECT_TRUE (menuClosed (host));
+    }
+    ASSERT_TRUE (openMenu (host));
+    EXPECT_TRUE (rowOf (host, 0).isCurrent);
+    host.pressKey (juce::KeyPress (juce::KeyPress::escapeKey));
+    ASSERT_TRUE (menuClosed (host));
+
+    // The user enlarges the window, then shrinks it to exactly 100's size:
+    // the editor stays at 75.
+    for (const auto size : { juce::Point<int> (1700, 1100), juce::Point<int> (752, 480) })
+    {
+        host.resizeByHand (size.x, size.y);
+        pump (600);
+        EXPECT_EQ (host.surface().getProtocol().getCurrent(), 75);
+        EXPECT_EQ (content.getTransform(), juce::AffineTransform::scale (0.75f));
+    }
+
+    // Growing again takes the window along.
+    ASSERT_TRUE (openMenu (host));
+    host.click (host.centreOf (rowOf (host, 3)));
+    ASSERT_TRUE (confirmedAt (host, 200));
+    EXPECT_EQ (host.getWidth(), 1504);
+    EXPECT_EQ (storedText (folder), "200");
+
+    // A display too small for 200: one step down in the window kept larger, not stored.
+    *rig.area = { 0, 0, 1280, 900 };
+    ASSERT_TRUE (confirmedAt (host, 150, 3000));
+    EXPECT_EQ (content.getTransform(), juce::AffineTransform::scale (1.5f));
+    EXPECT_EQ (host.getWidth(), 1504);
+    EXPECT_EQ (storedText (folder), "200");
 }
 
 TEST (RescaleDesktop, OnlyTheStandaloneWindowIsMovedBackOntoItsDisplayWhenItGrows)
@@ -159,7 +244,7 @@ TEST (RescaleDesktop, AHostScaleIsTakenOutOfTheComparisonButCountsForTheFit)
     EXPECT_EQ (host.surface().getProtocol().getCurrent(), 150);
     EXPECT_TRUE (host.surface().fitsOnScreen (150));
     EXPECT_FALSE (host.surface().fitsOnScreen (200));
-    EXPECT_EQ (host.surface().detectHostPercent(), 150);
+    EXPECT_EQ (host.surface().detectHost().exact, 150);
 
     host.wrapper().setScaleFactor (1.5f);    // one step down
     ASSERT_TRUE (confirmedAt (host, 100, 3000));
@@ -221,21 +306,17 @@ TEST (RescaleDesktop, AStored150OnA1200x760DisplayOpensAt100AndStaysStored)
 
 TEST (RescaleDesktop, MovingToASmallerDisplayStepsDownOnceAndNeverGrowsBack)
 {
-    TempFolder folder;
-    folder.storePercentText ("200");
-    auto area = std::make_shared<juce::Rectangle<int>> (0, 0, 1920, 1200);
-    auto options = makeOptions (folder.get());
-    options.userAreaFor = [area] (juce::Rectangle<int>) { return std::optional<juce::Rectangle<int>> (*area); };
-
-    HostWindow host (Policy::follow, options);
+    OnAChangingDisplay rig (Policy::follow, "200");
+    auto& host = rig.host;
+    auto& folder = rig.folder;
     ASSERT_TRUE (confirmedAt (host, 200));
 
-    *area = { 0, 0, 1280, 900 };    // 150 fits, 200 does not
+    *rig.area = { 0, 0, 1280, 900 };    // 150 fits, 200 does not
     ASSERT_TRUE (confirmedAt (host, 150, 3000));
     EXPECT_EQ (host.wrapper().getWidth(), 1128);
     EXPECT_EQ (storedText (folder), "200");
 
-    *area = { 0, 0, 1920, 1200 };
+    *rig.area = { 0, 0, 1920, 1200 };
     pump (600);
     EXPECT_EQ (host.surface().getProtocol().getCurrent(), 150);
     EXPECT_EQ (host.wrapper().getWidth(), 1128);

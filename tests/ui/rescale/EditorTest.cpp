@@ -3,7 +3,9 @@
 
 #include "RescaleTestSupport.h"
 #include "ui/kit/EmbeddedTypefaces.h"
+#include "ui/kit/ThemePalette.h"
 #include "ui/rescale/Editor.h"
+#include "ui/rescale/RescaleLayout.h"
 #include "ui/rescale/SizeSettings.h"
 
 using namespace rescale_test;
@@ -147,6 +149,40 @@ TEST (RescaleEditor, AResizedContentIsAskedForAgainAtItsNewSize)
     EXPECT_EQ (rig.wrapper->getHeight(), 750);
     EXPECT_EQ (rig.wrapper->getSurface().getResizeButton().getBounds(), juce::Rectangle<int> (764, 466, 28, 28));
     EXPECT_EQ (rig.inner().getTransform(), juce::AffineTransform::scale (1.5f));
+}
+
+TEST (RescaleEditor, AHostHandingBackALargerSizeGetsTheEditorAtTheAskedSizeAndAMargin)
+{
+    const auto margin = ThemePalette::colour (tobRescale::layout::marginPaletteIndex);
+    struct Case { const char* stored; juce::Rectangle<int> handedBack; float scale; };
+    const Case cases[] = {
+        { "100", { 0, 0, 1504, 960 }, 1.0f },
+        { "75", { 0, 0, 1128, 720 }, 0.75f },
+        { "150", { 0, 0, 1600, 800 }, 1.5f },
+        { "200", { 0, 0, 1504, 720 }, 1.5f },   // smaller in height: fitted, as before
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.stored);
+        WrapperRig rig;
+        rig.folder.storePercentText (c.stored);
+        rig.open();
+        rig.wrapper->setBounds (c.handedBack);
+        EXPECT_EQ (rig.inner().getTransform(), juce::AffineTransform::scale (c.scale));
+
+        const auto image = renderOnBlack (*rig.wrapper);
+        const auto shown = rig.inner().getBoundsInParent();
+        EXPECT_EQ (shown.getPosition(), juce::Point<int> (0, 0));
+        if (shown.getRight() < c.handedBack.getRight())
+        {
+            EXPECT_EQ (image.getPixelAt (c.handedBack.getRight() - 2, 2), margin);
+        }
+        if (shown.getBottom() < c.handedBack.getBottom())
+        {
+            EXPECT_EQ (image.getPixelAt (2, c.handedBack.getBottom() - 2), margin);
+        }
+        EXPECT_NE (image.getPixelAt (shown.getRight() - 2, shown.getBottom() - 2), margin);
+    }
 }
 
 TEST (RescaleEditor, AnEmptyContentOrSurfaceLeavesTheTransformsAlone)

@@ -156,9 +156,30 @@ void HostWindow::paint (juce::Graphics& g)
 
 void HostWindow::componentMovedOrResized (juce::Component&, bool, bool)
 {
+    if (policy == Policy::keepLarger)
+    {
+        // Such a host answers later, from its own window's resize.
+        juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<HostWindow> (this)] {
+            if (safe != nullptr)
+                safe->keepLargerWindow();
+        });
+        return;
+    }
     // Also on a new host scale, which reports neither a move nor a resize.
     if (policy != Policy::refuse)
         followEditor();
+}
+
+void HostWindow::keepLargerWindow()
+{
+    const auto shown = editor->getBoundsInParent();
+    resizeByHand (juce::jmax (getWidth(), shown.getWidth()), juce::jmax (getHeight(), shown.getHeight()));
+}
+
+void HostWindow::resizeByHand (int width, int height)
+{
+    setSize (width, height);
+    editor->setBounds (editor->getLocalArea (this, getLocalBounds()).withPosition (0, 0));
 }
 
 void HostWindow::followEditor()

@@ -136,7 +136,10 @@ public:
     {
         follow,          // takes every size the wrapper asks for
         refuse,          // keeps its size
-        standaloneBar    // follows, with a 30-unit bar above the editor
+        standaloneBar,   // follows, with a 30-unit bar above the editor
+        keepLarger       // grows when asked but never shrinks, and hands the
+                         // wrapper its own larger size back (Ardour's and
+                         // Qtractor's windows for an LV2 editor)
     };
     static constexpr int barHeight = 30;
 
@@ -149,6 +152,8 @@ public:
     tobRescale::Editor& wrapper() { return *editor; }
     tobRescale::Surface& surface() { return editor->getSurface(); }
     void setPolicy (Policy p) { policy = p; }
+    // The user drags the window to `size`; the wrapper gets the same size.
+    void resizeByHand (int width, int height);
 
     // Input through the window's peer, as the window system delivers it; the
     // points are in content units.
@@ -167,6 +172,7 @@ public:
 private:
     void componentMovedOrResized (juce::Component&, bool wasMoved, bool wasResized) override;
     void followEditor();
+    void keepLargerWindow();
     juce::Point<float> toPeer (juce::Point<float> inContent) const;
     void mouseEventAt (juce::Point<float> inContent, juce::ModifierKeys mods);
 

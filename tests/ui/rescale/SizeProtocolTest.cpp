@@ -20,10 +20,22 @@ struct ProtocolRig
     rescale_test::ManualClock clock;
     SizeProtocol protocol { [this] (int p) { return fitting.count (p) > 0; }, clock.fn() };
 
-    SizeProtocol::TickResult tickAfter (juce::uint32 ms, int detected)
+    SizeProtocol::TickResult tickAfter (juce::uint32 ms, SizeProtocol::Seen seen)
     {
         clock.ms += ms;
-        return protocol.tick (detected);
+        return protocol.tick (seen);
+    }
+    // A window exactly at `percent` (0: at no listed size).
+    SizeProtocol::TickResult tickAfter (juce::uint32 ms, int percent)
+    {
+        return tickAfter (ms, SizeProtocol::Seen::exactly (percent));
+    }
+    // Committed at `percent` with the window exactly there.
+    void settleAt (int percent)
+    {
+        protocol.request (percent, false);
+        tickAfter (200, percent);
+        tickAfter (200, percent);
     }
 };
 
@@ -58,22 +70,136 @@ TEST (SizeProtocol, ScaledSizesTruncate)
     EXPECT_EQ (SizeProtocol::scaled ({ 753, 481 }, 75), (Size { 564, 360 }));
 }
 
-TEST (SizeProtocol, DetectsTheHostSizeWithinOneUnitAndTheWrapperExactly)
+TEST (SizeProtocol, DetectsTheSizeAWindowShowsExactlyAndTheLargestItShowsWhole)
 {
-    struct Case { Size wrapper; std::optional<Size> host; int expected; };
+    // Exactly: the host within one unit and the wrapper exact. Whole: the
+    // wrapper at least as large and the host at most one unit smaller.
+    struct Case { Size wrapper; std::optional<Size> host; int exact; int covered; };
     const Case cases[] = {
-        { { 752, 480 }, Size { 752, 480 }, 100 },
-        { { 1504, 960 }, Size { 1505, 959 }, 200 },   // host rounding
-        { { 1504, 960 }, Size { 1506, 960 }, 0 },     // two units off
-        { { 1503, 960 }, Size { 1504, 960 }, 0 },     // wrapper must be exact
-        { { 564, 360 }, Size { 564, 360 }, 75 },
-        { { 1128, 720 }, Size { 1128, 750 }, 0 },     // a host bar above the editor ...
-        { { 1128, 720 }, std::nullopt, 150 },         // ... unless the wrapper alone confirms
-        { { 800, 500 }, std::nullopt, 0 },
+        { { 752, 480 }, Size { 752, 480 }, 100, 100 },
+        { { 1504, 960 }, Size { 1505, 959 }, 200, 200 },   // host rounding
+        { { 1504, 960 }, Size { 1506, 960 }, 0, 200 },     // two units off
+        { { 1503, 960 }, Size { 1504, 960 }, 0, 150 },     // wrapper must be exact
+        { { 564, 360 }, Size { 564, 360 }, 75, 75 },
+        { { 1128, 720 }, Size { 1128, 750 }, 0, 150 },     // a host bar above the editor ...
+        { { 1128, 720 }, std::nullopt, 150, 150 },         // ... unless the wrapper alone confirms
+        { { 800, 500 }, std::nullopt, 0, 100 },
+        { { 1128, 720 }, Size { 1127, 719 }, 150, 150 },   // host one unit short
+        { { 1600, 1000 }, Size { 1600, 1000 }, 0, 200 },   // a window kept larger than every size
+        { { 1128, 720 }, Size { 752, 480 }, 0, 100 },      // a window that stayed smaller than asked
+        { { 1300, 700 }, Size { 1300, 700 }, 0, 100 },     // wide enough for 150, not high enough
+        { { 500, 300 }, Size { 500, 300 }, 0, 0 },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (SizeProtocol::detectPercent (content, c.wrapper, c.host), c.expected)
-            << c.wrapper.width << "x" << c.wrapper.height;
+    {
+        const auto seen = SizeProtocol::detect (content, c.wrapper, c.host);
+        EXPECT_EQ (seen.exact, c.exact) << c.wrapper.width << "x" << c.wrapper.height;
+        EXPECT_EQ (seen.covered, c.covered) << c.wrapper.width << "x" << c.wrapper.height;
+    }
+}
+
+TEST (SizeProtocol, ARequestIsTakenWhenTheWindowShowsItWholeAndDroppedWhenTheWindowStaysSmaller)
+{
+    // The window shows `from`, the user chooses `asked`, and the host's window
+    // then stays at (wrapper, host) for two seconds.
+    struct Case
+    {
+        const char* name;
+        int from, asked;
+        Size wrapper;
+        Size host;
+        int current;                 // the size then shown and in use
+        int saved;                   // written to the settings, 0: nothing
+        std::vector<int> resizeTo;   // asked for again after the request was dropped
+    };
+    const Case cases[] = {
+        { "follows, 200 -> 100", 200, 100, { 752, 480 }, { 752, 480 }, 100, 100, {} },
+        { "follows, 100 -> 200", 100, 200, { 1504, 960 }, { 1504, 960 }, 200, 200, {} },
+        { "keeps its 200 window, 200 -> 150", 200, 150, { 1504, 960 }, { 1504, 960 }, 150, 150, {} },
+        { "keeps its 200 window, 200 -> 100", 200, 100, { 1504, 960 }, { 1504, 960 }, 100, 100, {} },
+        { "keeps its 200 window, 200 -> 75", 200, 75, { 1504, 960 }, { 1504, 960 }, 75, 75, {} },
+        { "keeps its 150 window, 150 -> 100", 150, 100, { 1128, 720 }, { 1128, 720 }, 100, 100, {} },
+        { "keeps a window between sizes, 150 -> 75", 150, 75, { 900, 600 }, { 900, 600 }, 75, 75, {} },
+        { "a bar of its own above the editor, 100 -> 150", 100, 150, { 1128, 720 }, { 1128, 750 }, 150, 150, {} },
+        { "one unit short, 100 -> 150", 100, 150, { 1128, 720 }, { 1127, 719 }, 150, 150, {} },
+        { "refuses, its window stays smaller, 100 -> 150", 100, 150, { 1128, 720 }, { 752, 480 }, 100, 0, { 100 } },
+        { "hands its smaller size back, 100 -> 200", 100, 200, { 752, 480 }, { 752, 480 }, 100, 0, { 100 } },
+        { "wide enough but not high enough, 100 -> 150", 100, 150, { 1300, 700 }, { 1300, 700 }, 100, 0, { 100 } },
+        // The window exactly at 150 still shows 100 whole: the editor stays at 100.
+        { "grows to 150 only, 100 -> 200", 100, 200, { 1128, 720 }, { 1128, 720 }, 100, 0, { 100 } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ProtocolRig rig;
+        rig.settleAt (c.from);
+        ASSERT_EQ (rig.protocol.getCurrent(), c.from);
+
+        rig.protocol.request (c.asked, true);
+        EXPECT_EQ (rig.protocol.getShown(), c.asked);   // drawn at the choice while the host answers
+        const auto seen = SizeProtocol::detect (content, c.wrapper, c.host);
+        int saved = 0;
+        std::vector<int> resizeTo;
+        for (int t = 0; t < 10; ++t)
+        {
+            const auto r = rig.tickAfter (200, seen);
+            if (r.savePercent != 0)
+                saved = r.savePercent;
+            resizeTo.insert (resizeTo.end(), r.resizeTo.begin(), r.resizeTo.end());
+        }
+        EXPECT_EQ (rig.protocol.getPending(), 0);
+        EXPECT_EQ (rig.protocol.getCurrent(), c.current);
+        EXPECT_EQ (rig.protocol.getShown(), c.current);
+        EXPECT_EQ (rig.protocol.getPreferred(), c.saved != 0 ? c.saved : c.from);
+        EXPECT_EQ (saved, c.saved);
+        EXPECT_EQ (resizeTo, c.resizeTo);
+    }
+}
+
+TEST (SizeProtocol, AWindowThatChangesByItselfNeverMakesTheEditorLarger)
+{
+    // Shown at `from` (0: no size recognised yet), the window then stays at
+    // (wrapper, host) without a request.
+    struct Case { const char* name; int from; Size wrapper; Size host; int current; };
+    const Case cases[] = {
+        { "enlarged by hand", 100, { 1700, 1100 }, { 1700, 1100 }, 100 },
+        { "enlarged exactly to 200", 100, { 1504, 960 }, { 1504, 960 }, 100 },
+        { "shrunk by hand, still showing it whole", 100, { 900, 600 }, { 900, 600 }, 100 },
+        { "shrunk exactly to 75", 100, { 564, 360 }, { 564, 360 }, 75 },
+        { "shrunk exactly to 150", 200, { 1128, 720 }, { 1128, 720 }, 150 },
+        { "shrunk between sizes", 100, { 700, 450 }, { 700, 450 }, 100 },
+        { "first seen exactly at 150", 0, { 1128, 720 }, { 1128, 720 }, 150 },
+        { "first seen between sizes", 0, { 1300, 800 }, { 1300, 800 }, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ProtocolRig rig;
+        if (c.from != 0)
+            rig.settleAt (c.from);
+        const auto seen = SizeProtocol::detect (content, c.wrapper, c.host);
+        for (int t = 0; t < 3; ++t)
+            EXPECT_TRUE (rig.tickAfter (200, seen).resizeTo.empty());
+        EXPECT_EQ (rig.protocol.getCurrent(), c.current);
+        EXPECT_EQ (rig.protocol.getPending(), 0);
+    }
+}
+
+TEST (SizeProtocol, TheEditorIsDrawnAtTheSizeShownNeverLarger)
+{
+    struct Case { Size surface; int shown; float scale; };
+    const Case cases[] = {
+        { { 752, 480 }, 100, 1.0f },
+        { { 1128, 720 }, 150, 1.5f },
+        { { 1504, 960 }, 200, 2.0f },
+        { { 1504, 960 }, 100, 1.0f },    // a window kept larger: a margin
+        { { 1700, 1100 }, 75, 0.75f },
+        { { 752, 480 }, 200, 1.0f },     // the window has not grown yet
+        { { 1504, 720 }, 200, 1.5f },    // fitted by its height
+    };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ (SizeProtocol::contentScale (content, c.surface, c.shown), c.scale)
+            << c.surface.width << "x" << c.surface.height << " at " << c.shown;
 }
 
 TEST (SizeProtocol, CommitsOnlyOnTheSecondMatchingTickInARow)
@@ -115,7 +241,7 @@ TEST (SizeProtocol, ARequestTheHostNeverTakesIsDroppedAfter1500ms)
 {
     ProtocolRig rig;
     // The host was seen at 100.
-    rig.protocol.tick (100);
+    rig.tickAfter (0, 100);
     ASSERT_EQ (rig.protocol.getCurrent(), 100);
 
     rig.protocol.request (200, true);
@@ -186,17 +312,32 @@ TEST (SizeProtocol, StepsDownOnceWithoutSavingWhenTheSizeNoLongerFits)
     EXPECT_EQ (rig.protocol.getPending(), 0);
 }
 
+TEST (SizeProtocol, StepsDownInAWindowTheHostKeepsLarger)
+{
+    ProtocolRig rig;
+    rig.settleAt (200);
+    rig.fitting = { 75, 100 };
+    const auto kept = SizeProtocol::detect (content, { 1504, 960 }, Size { 1504, 960 });
+    auto r = rig.tickAfter (200, kept);
+    EXPECT_EQ (r.resizeTo, std::vector<int> { 100 });
+    rig.tickAfter (200, kept);
+    r = rig.tickAfter (200, kept);
+    EXPECT_EQ (rig.protocol.getPending(), 0);
+    EXPECT_EQ (rig.protocol.getCurrent(), 100);
+    EXPECT_EQ (r.savePercent, 0);   // the user's stored choice stays for a larger display
+}
+
 TEST (SizeProtocol, TheLatchAllowsNoSecondStepDownUntilTheSizeFitsAgain)
 {
     ProtocolRig rig;
-    rig.protocol.tick (150);
+    rig.tickAfter (0, 150);
     rig.fitting = { 75 };
     auto r = rig.tickAfter (200, 150);
     EXPECT_EQ (r.resizeTo, std::vector<int> { 75 });
-    // The host refuses; the request is dropped and 150 asked for again, but no
-    // second step-down while latched.
-    rig.tickAfter (200, 150);
-    r = rig.tickAfter (1400, 150);
+    // The host refuses (its window shrinks below any size); the request is
+    // dropped and 150 asked for again, but no second step-down while latched.
+    rig.tickAfter (200, 0);
+    r = rig.tickAfter (1400, 0);
     EXPECT_EQ (r.resizeTo, std::vector<int> { 150 });
     EXPECT_TRUE (rig.protocol.isDowngradeLatched());
     r = rig.tickAfter (200, 150);
@@ -208,7 +349,7 @@ TEST (SizeProtocol, SeventyFiveNeverStepsDown)
 {
     ProtocolRig rig;
     rig.fitting = {};
-    rig.protocol.tick (75);
+    rig.tickAfter (0, 75);
     const auto r = rig.tickAfter (200, 75);
     EXPECT_TRUE (r.resizeTo.empty());
     EXPECT_FALSE (rig.protocol.isDowngradeLatched());
