@@ -90,6 +90,12 @@ TEST_P (EditorEndToEnd, TypedValueArrivesAsOneGesture)
     e2e::Stories::typeAValueAsOneGesture (*session);
 }
 
+TEST_P (EditorEndToEnd, TypingValuesAfterATap)
+{
+    ASSERT_TRUE (open());
+    e2e::Stories::typeValuesAfterATap (*session);
+}
+
 TEST_P (EditorEndToEnd, DoubleClickingTheClipModeSlider)
 {
     ASSERT_TRUE (open());

@@ -78,7 +78,11 @@ void InlineInputCapsule::begin (juce::Component* parent, const juce::Rectangle<i
 
     textField.onReturnKey = [this] { commit(); };
     textField.onEscapeKey = [this] { cancel(); };
-    textField.onFocusLost = [this] { cancel(); };
+    // A loss the field has already undone (see EntryField) ends nothing.
+    textField.onFocusLost = [this] {
+        if (! textField.hasKeyboardFocus (true))
+            cancel();
+    };
 
     textField.grabKeyboardFocus();
 

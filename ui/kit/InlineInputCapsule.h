@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/kit/EntryField.h"
+
 #include <functional>
 
 // A small borderless text entry that appears over a caption label, in the
@@ -65,7 +67,7 @@ private:
     juce::uint32 now() const;
 
     Clock clock;
-    juce::TextEditor textField;
+    EntryField textField;
     int state = open;
     juce::uint32 stateStartMs = 0;
     bool listeningGlobally = false;

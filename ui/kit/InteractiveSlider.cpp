@@ -2,6 +2,7 @@
 
 #include "ui/kit/DeferredInlineEditors.h"
 #include "ui/kit/EmbeddedTypefaces.h"
+#include "ui/kit/EntryField.h"
 #include "ui/kit/InlineInputCapsule.h"
 #include "ui/kit/SliderValueText.h"
 
@@ -28,7 +29,7 @@ InteractiveSlider::InlineEditLabel::InlineEditLabel (juce::Colour colour, float 
 
 juce::TextEditor* InteractiveSlider::InlineEditLabel::createEditorComponent()
 {
-    auto* ed = new juce::TextEditor();
+    auto* ed = new EntryField();
     ed->setOpaque (false);
     for (auto id : { juce::TextEditor::backgroundColourId, juce::TextEditor::outlineColourId,
                      juce::TextEditor::focusedOutlineColourId, juce::TextEditor::highlightColourId })

@@ -110,6 +110,12 @@ TEST_F (InProcessEditorEndToEnd, TypedValueArrivesAsOneGesture)
     e2e::Stories::typeAValueAsOneGesture (*session);
 }
 
+TEST_F (InProcessEditorEndToEnd, TypingValuesAfterATap)
+{
+    ASSERT_TRUE (session->openEditor());
+    e2e::Stories::typeValuesAfterATap (*session);
+}
+
 TEST_F (InProcessEditorEndToEnd, DoubleClickingTheClipModeSlider)
 {
     ASSERT_TRUE (session->openEditor());

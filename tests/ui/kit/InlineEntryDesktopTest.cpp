@@ -164,4 +164,96 @@ TEST_F (InlineEntryDesktop, DestroyingTheSliderWithAFocusedCapsuleCallsNothingAn
     EXPECT_EQ (content.otherClicks, 1);
     EXPECT_EQ (content.caption.getText(), "in");
 }
+// In a host the window's keyboard focus settles on the host's time. Both
+// entries keep the keyboard when the window's own focus notice is handled only
+// after the double-click (a touchpad's tap), and when the window loses the
+// keyboard once right after opening; once something is typed, a loss of the
+// window's keyboard ends the entry as before.
+TEST_F (InlineEntryDesktop, EntriesKeepTheKeyboardWhileTheWindowsFocusSettles)
+{
+    struct Entry
+    {
+        const char* what;
+        InteractiveSlider& slider;
+        const int& changes;
+        double typedValue;
+    };
+    const Entry entries[] { { "label editor", content.plain, content.plainChanges, 3.5 },
+                            { "capsule", content.captioned, content.captionedChanges, -1.5 } };
+
+    enum class Settling
+    {
+        focusNoticeAfterTheDoubleClick,
+        hostTakesTheKeyboardOnce,
+        windowLosesTheKeyboardAfterTyping
+    };
+    struct Case
+    {
+        const char* what;
+        Settling settling;
+        bool commits;
+    };
+    const Case cases[] { { "focus notice after the double-click", Settling::focusNoticeAfterTheDoubleClick, true },
+                         { "host takes the keyboard once", Settling::hostTakesTheKeyboardOnce, true },
+                         { "window loses the keyboard after typing", Settling::windowLosesTheKeyboardAfterTyping, false } };
+
+    auto* peer = window->peer();
+    content.other.setWantsKeyboardFocus (true);
+    for (const auto& e : entries)
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (std::string (e.what) + ", " + c.what);
+            const auto before = e.slider.getValue();
+            const auto changesBefore = e.changes;
+            const auto text = juce::String (e.typedValue);
+
+            if (c.settling == Settling::focusNoticeAfterTheDoubleClick)
+            {
+                // The window lost the keyboard while "other" had it; its notice of
+                // having it again comes in behind the double-click.
+                content.other.grabKeyboardFocus();
+                peer->handleFocusLoss();
+                window->doubleClick (centreOf (e.slider));
+                peer->handleFocusGain();
+            }
+            else
+            {
+                window->doubleClick (centreOf (e.slider));
+            }
+            ASSERT_TRUE (e.slider.isInlineEditorOpen());
+
+            if (c.settling == Settling::hostTakesTheKeyboardOnce)
+                peer->handleFocusLoss();
+            if (c.settling == Settling::windowLosesTheKeyboardAfterTyping)
+            {
+                window->type (text);
+                peer->handleFocusLoss();
+            }
+            ui_test::pumpUntil ([] { return false; }, 60);
+
+            if (c.commits)
+            {
+                ASSERT_TRUE (e.slider.isInlineEditorOpen());
+                EXPECT_TRUE (dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()) != nullptr);
+                window->type (text);
+                window->key (juce::KeyPress::returnKey);
+                EXPECT_TRUE (ui_test::pumpUntil ([&] { return e.changes > changesBefore; }));
+                EXPECT_EQ (e.slider.getValue(), e.typedValue);
+                e.slider.setValue (before, juce::dontSendNotification);
+            }
+            else
+            {
+                EXPECT_TRUE (ui_test::pumpUntil ([&] { return ! e.slider.isInlineEditorOpen(); }));
+                EXPECT_EQ (e.slider.getValue(), before);
+                EXPECT_EQ (e.changes, changesBefore);
+            }
+            peer->handleFocusGain();
+            // The entry's closing fade ends, and a click elsewhere keeps the next
+            // double-click from counting on from this one.
+            ui_test::pumpUntil ([&] { return e.slider.getInlineCapsule() == nullptr; }, 500);
+            window->click ({ 350.0f, 20.0f });
+        }
+    }
+}
 } // namespace

@@ -20,6 +20,7 @@ namespace Dialog = StoryLayout::Dialog;
 
 // Drive runs from 0 to 100 % in equal steps: its normalised value is the percentage / 100.
 constexpr float driveNormalised (double percent) { return (float) (percent / 100.0); }
+constexpr float gainNormalised (double dB) { return (float) ((dB + 24.0) / 48.0); } // the in and out faders
 constexpr float valueTolerance = 2.0e-3f;
 // A sine peaking 4 dB above the default ceiling of 0 dB.
 constexpr float loudInput = 1.6f;
@@ -432,6 +433,41 @@ void typeAValueIntoAKnob (EditorSession& s)
     EXPECT_TRUE (stateIs (s, "dirtyA", "1"));
     if (::testing::Test::HasFailure())
         s.keepScreen ("typed-value");
+}
+
+void typeValuesAfterATap (EditorSession& s)
+{
+    ASSERT_NE (s.parameter ("Drive"), nullptr);
+    ASSERT_NE (s.parameter ("Input"), nullptr);
+    ASSERT_TRUE (waitForDefaultPreset (s));
+    settle (s);
+
+    struct Case
+    {
+        const char* what;
+        Box control;
+        const char* id;
+        const char* typed;
+        float expected;
+    };
+    const Case cases[] {
+        { "the Drive knob", EditorGeometry::driveKnob, "Drive", "42.5", driveNormalised (42.5) },
+        { "the in fader", EditorGeometry::inputKnob, "Input", "-6.5", gainNormalised (-6.5) },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        s.click (StoryLayout::inertSpot);
+        s.input().focusNoWindow();
+        s.pump (100);
+        s.doubleClick (c.control.centreX(), c.control.centreY()); // each press released at once
+        s.waitUntilStill();
+        s.typeText (c.typed);
+        s.key ("Return");
+        EXPECT_TRUE (valueNear (s, c.id, c.expected)) << c.id << " is " << s.value (c.id);
+    }
+    if (::testing::Test::HasFailure())
+        s.keepScreen ("tapped-value");
 }
 
 void doubleClickTheClipModeSlider (EditorSession& s)

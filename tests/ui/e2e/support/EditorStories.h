@@ -42,6 +42,11 @@ void typeAValueIntoAKnob (EditorSession& session);
 // change gesture, as automation in touch or latch mode needs it.
 void typeAValueAsOneGesture (EditorSession& session);
 
+// The keyboard elsewhere (the user last worked in the host), a double-click
+// as a touchpad taps it (each press released at once) on the Drive knob and on
+// the in fader: each entry takes the typed value and Return commits it.
+void typeValuesAfterATap (EditorSession& session);
+
 // Double-click the clip-mode slider away from "HARD": it returns to "HARD",
 // and keys typed afterwards go nowhere (no entry field opens on the slider).
 void doubleClickTheClipModeSlider (EditorSession& session);

@@ -173,6 +173,12 @@ void RealInput::focusWindow (unsigned long window)
     impl->flush();
 }
 
+void RealInput::focusNoWindow()
+{
+    if (impl->d() != nullptr)
+        focusWindow (impl->connection.root());
+}
+
 unsigned long RealInput::focusedWindow() const
 {
     if (impl->d() == nullptr)

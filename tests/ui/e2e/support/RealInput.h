@@ -52,6 +52,10 @@ public:
     // host does when the user clicks into it.
     void focusWindow (unsigned long window);
 
+    // Takes the keyboard focus off every window (to the screen's root), as when
+    // the user last worked in another program or in the host's own window.
+    void focusNoWindow();
+
     // The X server's focus window, 0 when none.
     unsigned long focusedWindow() const;
 
