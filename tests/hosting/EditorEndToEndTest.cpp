@@ -9,11 +9,13 @@
 #include "StateNoticeLog.h"
 #include "ui/e2e/support/EditorSession.h"
 #include "ui/e2e/support/EditorStories.h"
+#include "ui/e2e/support/GestureLog.h"
 #include "ui/e2e/support/PluginFiles.h"
 #include "ui/e2e/support/StoryLayout.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 namespace
@@ -192,6 +194,61 @@ TEST_P (EditorEndToEnd, EditorChangesMarkTheLv2HostsSessionModified)
     EXPECT_EQ (notices.mostInOneRun(), 1);
     if (::testing::Test::HasFailure())
         s.keepScreen ("state-notices");
+}
+
+// A value the host sets while the user holds the same knob (the editor's change
+// gesture open) is still the host's own: the plug-in sends it neither back nor with
+// a "state changed" notice. The user's next move, still holding, is the user's: one
+// notice, and the new value goes to the host.
+TEST_P (EditorEndToEnd, HostValueWhileTheUserHoldsTheKnobIsNotTheUsers)
+{
+    if (GetParam() != Format::lv2)
+        GTEST_SKIP() << "the notice is LV2's";
+    ASSERT_TRUE (open());
+    auto& s = *session;
+    ASSERT_TRUE (e2e::Stories::waitForDefaultPreset (s));
+    auto* drive = plugin->findParameterById ("Drive");
+    ASSERT_NE (drive, nullptr);
+    const StateNoticeLog notices (*plugin->get(), [&s] { return s.audio().getBlocksPlayed(); });
+
+    // The plug-in's own "Drive" (0 to 100), from the state it saves.
+    const auto pluginDrive = [&s] {
+        const auto state = s.state();
+        const auto slot = state != nullptr && state->getIntAttribute ("isStateA", 1) == 0 ? 1 : 0;
+        return state != nullptr ? e2e::slotValues (*state, slot)["Drive"].getFloatValue() : -1.0f;
+    };
+
+    const auto knob = s.map().point (EditorGeometry::driveKnob.centreX(), EditorGeometry::driveKnob.centreY());
+    s.input().moveTo (knob);
+    s.pump (50);
+    s.input().press();
+    const juce::ScopeGuard releaseAtEnd { [&s] {
+        s.input().release();
+        s.pump (50);
+    } };
+    s.pump (300); // whatever the press itself changes arrives before the host's value
+    const auto held = notices.count();
+
+    constexpr float hostValue = 0.6f;
+    drive->setValueNotifyingHost (hostValue);
+    e2e::GestureLog heard (*drive); // from here on, only what the plug-in sends
+    ASSERT_TRUE (s.waitUntil ([&] { return std::abs (pluginDrive() - hostValue * 100.0f) < 0.01f; }))
+        << "the host's value did not arrive: " << pluginDrive();
+    s.pump (300);
+    EXPECT_EQ (notices.count(), held) << "the host's own value sent a notice";
+    EXPECT_EQ (heard.count (e2e::GestureLog::Kind::value), 0) << "the host's own value came back";
+
+    s.input().moveTo (knob + juce::Point<int> (0, -juce::roundToInt (20.0 * s.map().scale())));
+    EXPECT_TRUE (s.waitUntil ([&] { return notices.count() > held && heard.count (e2e::GestureLog::Kind::value) > 0; }))
+        << "the user's move sent no notice or no value";
+    s.pump (300);
+    EXPECT_EQ (notices.count(), held + 1);
+    const auto sent = heard.events();
+    ASSERT_FALSE (sent.empty());
+    EXPECT_NE (sent.back().value, hostValue) << "the knob did not move";
+    EXPECT_NEAR (sent.back().value * 100.0f, pluginDrive(), 0.01f) << "the host was sent another value than the plug-in's";
+    if (::testing::Test::HasFailure())
+        s.keepScreen ("held-knob");
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, EditorEndToEnd, ::testing::Values (Format::vst3, Format::lv2), formatTestName);
