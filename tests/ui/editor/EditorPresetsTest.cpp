@@ -25,29 +25,6 @@ using PresetTestSupport::param;
 
 namespace
 {
-// Puts back the stored interface size (or its absence) when it goes, so a
-// test that changes it and fails half-way leaves it as it found it.
-struct ScopedStoredSize
-{
-    ScopedStoredSize() : existed (settings.getFile().existsAsFile())
-    {
-        if (existed)
-            settings.getFile().loadFileAsData (before);
-    }
-    ~ScopedStoredSize()
-    {
-        if (existed)
-            settings.getFile().replaceWithData (before.getData(), before.getSize());
-        else
-            settings.getFile().deleteFile();
-    }
-
-    tobRescale::SizeSettings settings { "Rescale-BRASHIVORE" };
-    const bool existed;
-    juce::MemoryBlock before;
-    JUCE_DECLARE_NON_COPYABLE (ScopedStoredSize)
-};
-
 class EditorPresets : public ::testing::Test
 {
 protected:

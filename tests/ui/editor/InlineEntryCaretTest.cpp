@@ -10,7 +10,6 @@
 #include "ui/kit/KitTestHelpers.h"
 #include "ui/kit/KitTestSupport.h"
 #include "ui/rescale/Editor.h"
-#include "ui/rescale/SizeSettings.h"
 
 using namespace editor_test;
 
@@ -78,33 +77,12 @@ TEST (InlineEntryCaret, TheCaretStandsBetweenTheTypedCharactersAtEveryPositionAn
     }
 }
 
-// Sets the stored interface size, and puts back what was stored when it goes.
-struct StoredSize
-{
-    StoredSize() : existed (settings.getFile().existsAsFile())
-    {
-        if (existed)
-            settings.getFile().loadFileAsData (before);
-    }
-    ~StoredSize()
-    {
-        if (existed)
-            settings.getFile().replaceWithData (before.getData(), before.getSize());
-        else
-            settings.getFile().deleteFile();
-    }
-
-    tobRescale::SizeSettings settings { "Rescale-BRASHIVORE" };
-    const bool existed;
-    juce::MemoryBlock before;
-};
-
 // At either end of the typed text there is room: the caret keeps a clear pixel
 // of the screen between itself and the first or last character ("abc|" must
 // not read "abo"). Seen in the window the host gets, at every interface size.
 TEST (InlineEntryCaret, AtEitherEndOfTheTextTheCaretKeepsAClearPixelFromTheInk)
 {
-    StoredSize storedSize;
+    const ScopedStoredSize storedSize;
     testing_support::ProcessorHarness harness;
     for (const int percent : { 75, 100, 150, 200 })
     {
