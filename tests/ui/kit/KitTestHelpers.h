@@ -61,18 +61,21 @@ inline bool sameImages (const juce::Image& a, const juce::Image& b)
     return true;
 }
 
+// The caret component of a text field (null when it has none).
+inline juce::Component* findCaret (juce::Component& field)
+{
+    if (dynamic_cast<juce::CaretComponent*> (&field) != nullptr)
+        return &field;
+    for (auto* child : field.getChildren())
+        if (auto* found = findCaret (*child))
+            return found;
+    return nullptr;
+}
+
 // The caret of a text field, in the field's coordinates (empty when it has none).
 inline juce::Rectangle<int> caretBounds (juce::TextEditor& field)
 {
-    std::function<juce::Component* (juce::Component&)> find = [&] (juce::Component& c) -> juce::Component* {
-        if (dynamic_cast<juce::CaretComponent*> (&c) != nullptr)
-            return &c;
-        for (auto* child : c.getChildren())
-            if (auto* found = find (*child))
-                return found;
-        return nullptr;
-    };
-    auto* caret = find (field);
+    auto* caret = findCaret (field);
     return caret != nullptr ? field.getLocalArea (caret, caret->getLocalBounds()) : juce::Rectangle<int> {};
 }
 
@@ -105,15 +108,7 @@ inline int inkUnderCaret (juce::TextEditor& field, const juce::Image& text, floa
 inline int clearColumnsBesideCaret (juce::Component& top, juce::Rectangle<int> area, const juce::Image& withText,
                                     const juce::Image& withoutText, juce::TextEditor& field, bool towardsLeft)
 {
-    std::function<juce::Component* (juce::Component&)> find = [&] (juce::Component& c) -> juce::Component* {
-        if (dynamic_cast<juce::CaretComponent*> (&c) != nullptr)
-            return &c;
-        for (auto* child : c.getChildren())
-            if (auto* found = find (*child))
-                return found;
-        return nullptr;
-    };
-    auto* caret = find (field);
+    auto* caret = findCaret (field);
     if (caret == nullptr || caret->getBounds().isEmpty())
         return -1;
     const auto onScreen = [&] (float x, float y) { return top.getLocalPoint (caret, juce::Point<float> (x, y)) - area.getPosition().toFloat(); };
