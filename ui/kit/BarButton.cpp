@@ -188,5 +188,7 @@ void BarButton::paintButton (juce::Graphics& g, bool, bool)
         g.setColour (colours.text);
     }
 
-    g.drawText (shown, area, justification, true);
+    // A preset name is already shortened to the area by the measure drawText
+    // itself uses; cutting it again would drop the kept end ("... *").
+    g.drawText (shown, area, justification, ! isPresetDisplay());
 }

@@ -19,7 +19,8 @@ public:
     static constexpr int capsuleHeight = 32;
     static constexpr int fieldInset = 8;
     static constexpr int fadeTickMs = 16;
-    static constexpr int caretRoom = 4;
+    // Beside the text, for the caret and the clear pixel it keeps at either end.
+    static constexpr int caretRoom = 8;
 
     using Clock = std::function<juce::uint32()>;
 

@@ -2,9 +2,10 @@
 
 float measureTextWidth (const juce::String& text, const juce::Font& font)
 {
-    juce::GlyphArrangement glyphs;
-    glyphs.addLineOfText (font, text, 0.0f, 0.0f);
-    return glyphs.getBoundingBox (0, -1, false).getWidth();
+    juce::Array<int> glyphs;
+    juce::Array<float> offsets;
+    font.getGlyphPositions (text, glyphs, offsets);
+    return glyphs.isEmpty() ? 0.0f : offsets[glyphs.size()];
 }
 
 juce::String shortenWithEllipsis (const juce::String& text, float width,

@@ -4,8 +4,10 @@
 
 #include <functional>
 
-// Width of text set on one line in font (glyph bounding box; trailing blanks
-// do not count).
+// Width of text set on one line in font, as juce::Graphics::drawText lays it
+// out and judges whether it fits: the advance of every character, blanks at
+// either end included (drawText cuts a text whose trailing blank overflows).
+// Text shortened by this measure to a width is drawn whole in that width.
 float measureTextWidth (const juce::String& text, const juce::Font& font);
 
 // The longest leading part of text that fits in width with "..." appended; a

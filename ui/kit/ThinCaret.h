@@ -6,7 +6,9 @@
 // framework's caret is two to three pixels wide from the insertion point on
 // and covers the first stroke of the character after it ("808" reads "308").
 // In a text field it stands midway between the inked parts of the characters
-// on either side, so it also clears tightly set figures ("-3").
+// on either side, so it also clears tightly set figures ("-3"); at either end
+// of the text (or beside a blank) it keeps a clear pixel from the ink. It reads
+// where characters start from JUCE 7.0.5's caret rectangle (see ThinCaret.cpp).
 class ThinCaret : public juce::CaretComponent
 {
 public:

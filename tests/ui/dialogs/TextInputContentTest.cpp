@@ -159,6 +159,40 @@ TEST (PresetNameContent, TheCaretNeverCoversAStrokeOfTheName)
     card.setLookAndFeel (nullptr);
 }
 
+// The name field of the save dialog, scaled as the interface sizes scale it:
+// at either end of the name the caret keeps a clear pixel of the screen from
+// the first and the last letter.
+TEST (PresetNameContent, AtEitherEndOfTheNameTheCaretKeepsAClearPixelFromTheInk)
+{
+    for (const float scale : { 0.75f, 1.0f, 1.5f, 2.0f })
+    {
+        SCOPED_TRACE (scale);
+        TobDialog::PresetNameContent card ("Save Preset", "Name", "");
+        card.setLookAndFeel (&card.dialogLookAndFeel); // as the dialog host gives it
+        juce::Component window;
+        window.setSize (1500, 800); // room for the card at 200 %
+        window.addAndMakeVisible (card);
+        card.setTopLeftPosition (57, 129); // off the grid: at 75 % and 150 % the field starts between screen pixels
+        card.setTransform (juce::AffineTransform::scale (scale));
+
+        auto& field = card.textEditor;
+        const auto area = window.getLocalArea (&field, field.getLocalBounds());
+        const auto withoutText = window.createComponentSnapshot (area);
+        for (const char* name : { "Kick Glue", "lazy bass 1" })
+        {
+            field.setText (name, false);
+            const auto withText = window.createComponentSnapshot (area);
+            for (const bool atEnd : { false, true })
+            {
+                field.setCaretPosition (atEnd ? field.getTotalNumChars() : 0);
+                const int clear = kit_test::clearColumnsBesideCaret (window, area, withText, withoutText, field, atEnd);
+                EXPECT_GE (clear, 1) << "caret at the " << (atEnd ? "end" : "start") << " of " << name;
+            }
+        }
+        card.setLookAndFeel (nullptr);
+    }
+}
+
 TEST (TextInputContent, TextStaysClearOfTheFieldsRoundedEnds)
 {
     const auto longName = juce::String::repeatedString ("Wide Bus ", 12);

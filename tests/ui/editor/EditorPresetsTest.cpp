@@ -9,6 +9,7 @@
 #include "ui/DesktopWindowSupport.h"
 #include "ui/dialogs/ConfirmContent.h"
 #include "ui/dialogs/PresetNameContent.h"
+#include "ui/kit/BarButtonColours.h"
 #include "ui/kit/KitTestSupport.h"
 #include "ui/presets/PresetBrowserController.h"
 #include "ui/presets/PresetCalloutContent.h"
@@ -153,48 +154,120 @@ std::vector<juce::Rectangle<int>> inkRuns (const juce::Image& image)
     return runs;
 }
 
-// A long preset name, modified, in the bar of the window the host gets: the
-// name is shortened and the marker drawn after it, at every interface size.
-// The marker is the last thing drawn and, unlike a letter or the dots, stays
-// clear of the line the text stands on.
+// Where the bar's text would put the ink of each of its characters if drawn
+// whole, in the pixels of `image`, a snapshot of `area` of `host` holding the
+// bar: the text set on one line and placed in the bar's text area as
+// juce::Graphics::drawText places it. Empty boxes for blanks.
+std::vector<juce::Rectangle<int>> inkBoxesOfWholeText (const BarButton& bar, const juce::String& text,
+                                                       juce::Component& host, juce::Rectangle<int> area)
+{
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (bar.font, text, 0.0f, 0.0f);
+    const auto textArea = bar.getTextArea().toFloat();
+    glyphs.justifyGlyphs (0, glyphs.getNumGlyphs(), textArea.getX(), textArea.getY(), textArea.getWidth(),
+                          textArea.getHeight(), bar.justification);
+
+    std::vector<juce::Rectangle<int>> boxes;
+    for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+    {
+        juce::Path outline;
+        glyphs.getGlyph (i).createPath (outline);
+        const auto ink = outline.getBounds();
+        if (ink.isEmpty())
+        {
+            boxes.emplace_back();
+            continue;
+        }
+        const auto topLeft = host.getLocalPoint (&bar, ink.getTopLeft()) - area.getPosition().toFloat();
+        const auto bottomRight = host.getLocalPoint (&bar, ink.getBottomRight()) - area.getPosition().toFloat();
+        boxes.push_back (juce::Rectangle<float> (topLeft, bottomRight).getSmallestIntegerContainer());
+    }
+    return boxes;
+}
+
+// Pixels of `box` in `image` nearer the text colour than the fill.
+int inkIn (const juce::Image& image, juce::Rectangle<int> box, juce::Colour fill, juce::Colour text)
+{
+    const float middle = (fill.getPerceivedBrightness() + text.getPerceivedBrightness()) / 2.0f;
+    int n = 0;
+    const auto b = box.getIntersection (image.getBounds());
+    for (int y = b.getY(); y < b.getBottom(); ++y)
+        for (int x = b.getX(); x < b.getRight(); ++x)
+            n += image.getPixelAt (x, y).getPerceivedBrightness() >= middle ? 1 : 0;
+    return n;
+}
+
+// Long preset names of every letter width, modified, in the bar of the window
+// the host gets: the name is shortened once and the marker drawn after it, at
+// every interface size. Read from the pixels: the star is drawn where the
+// shortened text puts it, inside the bar, with nothing after it and nothing
+// between it and the one "..." before it.
 TEST_F (EditorPresets, ALongNameKeepsItsModifiedMarkAtEverySize)
 {
-    const juce::String key ("User/Parallel Drum Bus Crunch Heavy Glue");
-    writePreset (key, param ("Drive", "7"));
+    const juce::String names[] = {
+        "Parallel Drum Bus Crunch Heavy Glue",
+        "This Is A Really Long Preset Name For",
+        "Another Very Long Name For Checking Things Out",
+        "Big Room Drum Bus With Extra Crunch And Glue",
+        "Wide Wall Of Guitars Pushed Into Tape",
+        "iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii",
+        "WWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+        "Tilt Mastering Chain mmmmmmmmmmmmmmmmmmmm Limit",
+    };
+    for (const auto& name : names)
+        writePreset ("User/" + name, param ("Drive", "7"));
     rig->editor.reset(); // the host's own editor, in its wrapper, below
-    tobRescale::SizeSettings sizeSettings { "Rescale-BRASHIVORE" };
+    const ScopedStoredSize storedSize;
 
     for (const int percent : { 75, 100, 150, 200 })
     {
         SCOPED_TRACE (juce::String (percent) + " %");
-        ASSERT_TRUE (sizeSettings.writePercent (percent));
+        ASSERT_TRUE (storedSize.settings.writePercent (percent));
         std::unique_ptr<juce::AudioProcessorEditor> host (proc().createEditor());
         auto* wrapper = dynamic_cast<tobRescale::Editor*> (host.get());
         ASSERT_NE (wrapper, nullptr);
         auto* editor = dynamic_cast<BrashivoreAudioProcessorEditor*> (wrapper->getWrappedEditor());
         ASSERT_NE (editor, nullptr);
         ASSERT_EQ (host->getWidth(), 752 * percent / 100);
-
-        editor->loadPresetByName (key);
-        rig->harness.setParam ("Drive", 50.0f);
         auto& bar = editor->presetDisplay;
-        ASSERT_TRUE (pumpUntil ([&] { return bar.getButtonText().endsWith (" * "); }, 1000)) << bar.getButtonText();
-        EXPECT_TRUE (bar.getDisplayedText().endsWith ("... * ")) << bar.getDisplayedText();
 
-        const auto area = host->getLocalArea (&bar, bar.getLocalBounds());
-        const auto image = host->createComponentSnapshot (area);
-        savePngIfAsked (image, "preset-bar-long-name-" + juce::String (percent));
-        const auto runs = inkRuns (image);
-        ASSERT_GE (runs.size(), 3u);
-        const auto& last = runs.back();
-        const auto& beforeLast = runs[runs.size() - 2];
-        // The marker stands above the last dot, inside the bar.
-        EXPECT_LT (last.getBottom(), beforeLast.getY()) << "last " << last.toString() << ", before " << beforeLast.toString();
-        EXPECT_LT (last.getRight(), image.getWidth());
+        for (const auto& name : names)
+        {
+            SCOPED_TRACE (name);
+            editor->loadPresetByName ("User/" + name);
+            rig->harness.setParam ("Drive", 50.0f);
+            ASSERT_TRUE (pumpUntil ([&] { return bar.getButtonText() == " " + name + " * "; }, 1000)) << bar.getButtonText();
+            const auto shown = bar.getDisplayedText();
+            ASSERT_TRUE (shown.endsWith ("... * ")) << shown;
+            EXPECT_TRUE (shown.startsWith (" " + name.substring (0, 1))) << shown;
 
+            const auto area = host->getLocalArea (&bar, bar.getLocalBounds());
+            const auto image = host->createComponentSnapshot (area);
+            savePngIfAsked (image, "preset-bar-" + juce::String (percent) + "-" + name.substring (0, 12).trim());
+            const auto colours = BarButtonColours::forState (bar.getColourState());
+            const auto ink = [&] (juce::Rectangle<int> box) { return inkIn (image, box, colours.fill, colours.text); };
+
+            const auto boxes = inkBoxesOfWholeText (bar, shown, *host, area);
+            ASSERT_EQ ((int) boxes.size(), shown.length());
+            const auto star = boxes[boxes.size() - 2];
+            const auto lastDot = boxes[boxes.size() - 4];
+            EXPECT_TRUE (image.getBounds().contains (star)) << star.toString();
+            EXPECT_GE (ink (star), 3) << "no star at " << star.toString();
+            // Nothing after the star, nothing in the blank before it (a second "...").
+            EXPECT_EQ (ink (image.getBounds().withLeft (star.getRight() + 1)), 0);
+            EXPECT_EQ (ink (image.getBounds().withLeft (lastDot.getRight() + 1).withRight (star.getX() - 1)), 0);
+            EXPECT_GE (ink (lastDot), 1);
+
+            // As the eye reads it: the last ink stands above the last dot.
+            const auto runs = inkRuns (image);
+            ASSERT_GE (runs.size(), 3u);
+            const auto& last = runs.back();
+            const auto& beforeLast = runs[runs.size() - 2];
+            EXPECT_LT (last.getBottom(), beforeLast.getY()) << "last " << last.toString() << ", before " << beforeLast.toString();
+            EXPECT_LT (last.getRight(), image.getWidth());
+        }
         host.reset();
     }
-    sizeSettings.getFile().deleteFile();
 }
 
 TEST_F (EditorPresets, LoadingAPresetRelabelsTheMidSideAndLimiterButtons)

@@ -6,6 +6,7 @@
 #include "ui/dialogs/EmbeddedDialogHost.h"
 #include "ui/editor/BrashivoreAudioProcessorEditor.h"
 #include "ui/DesktopWindowSupport.h"
+#include "ui/rescale/SizeSettings.h"
 
 #include <functional>
 #include <initializer_list>
@@ -112,6 +113,30 @@ struct OpenDialogLayer
     BrashivoreAudioProcessorEditor& editor;
     TobDialog::EmbeddedDialogHost* host = nullptr;
     JUCE_DECLARE_NON_COPYABLE (OpenDialogLayer)
+};
+
+// The stored interface size, put back as it was found (or removed, if there
+// was none) when this goes: a test that changes it and fails half-way leaves
+// the rest of the suite at the size it had.
+struct ScopedStoredSize
+{
+    ScopedStoredSize() : existed (settings.getFile().existsAsFile())
+    {
+        if (existed)
+            settings.getFile().loadFileAsData (before);
+    }
+    ~ScopedStoredSize()
+    {
+        if (existed)
+            settings.getFile().replaceWithData (before.getData(), before.getSize());
+        else
+            settings.getFile().deleteFile();
+    }
+
+    tobRescale::SizeSettings settings { "Rescale-BRASHIVORE" };
+    const bool existed;
+    juce::MemoryBlock before;
+    JUCE_DECLARE_NON_COPYABLE (ScopedStoredSize)
 };
 
 inline void pump (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }

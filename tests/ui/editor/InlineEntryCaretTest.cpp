@@ -9,6 +9,7 @@
 #include "ui/kit/InlineInputCapsule.h"
 #include "ui/kit/KitTestHelpers.h"
 #include "ui/kit/KitTestSupport.h"
+#include "ui/rescale/Editor.h"
 
 using namespace editor_test;
 
@@ -75,4 +76,66 @@ TEST (InlineEntryCaret, TheCaretStandsBetweenTheTypedCharactersAtEveryPositionAn
         c.slider.dismissInlineEditor();
     }
 }
+
+// At either end of the typed text there is room: the caret keeps a clear pixel
+// of the screen between itself and the first or last character ("abc|" must
+// not read "abo"). Seen in the window the host gets, at every interface size.
+TEST (InlineEntryCaret, AtEitherEndOfTheTextTheCaretKeepsAClearPixelFromTheInk)
+{
+    const ScopedStoredSize storedSize;
+    testing_support::ProcessorHarness harness;
+    for (const int percent : { 75, 100, 150, 200 })
+    {
+        SCOPED_TRACE (juce::String (percent) + " %");
+        ASSERT_TRUE (storedSize.settings.writePercent (percent));
+        std::unique_ptr<juce::AudioProcessorEditor> host (harness.proc().createEditor());
+        auto* wrapper = dynamic_cast<tobRescale::Editor*> (host.get());
+        ASSERT_NE (wrapper, nullptr);
+        auto* editor = dynamic_cast<BrashivoreAudioProcessorEditor*> (wrapper->getWrappedEditor());
+        ASSERT_NE (editor, nullptr);
+
+        struct Case
+        {
+            const char* what;
+            InteractiveSlider& slider;
+            const char* typed;
+        };
+        const Case cases[] = {
+            { "drive knob", editor->driveKnob, "abc" },
+            { "in fader (capsule)", editor->inputKnob, "-12,5" },
+            { "mid knob", editor->midKnob, "-3.25" },
+            { "out fader (capsule)", editor->outputKnob, "0.75" },
+            { "out fader, grown to the text", editor->outputKnob, "-10.123456789" },
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.what);
+            auto* field = openEntry (c.slider);
+            ASSERT_NE (field, nullptr);
+            if (auto* capsule = c.slider.getInlineCapsule()) // faded in
+            {
+                ASSERT_TRUE (pumpUntil ([&] { return capsule->getAlpha() >= 1.0f; }, 1000));
+            }
+
+            field->insertTextAtCaret (c.typed);
+            if (c.slider.getInlineCapsule() != nullptr)
+                pump (30); // the capsule grows to the text
+            const auto area = host->getLocalArea (field, field->getLocalBounds());
+            const auto withText = host->createComponentSnapshot (area);
+            field->setText ({}, false); // quietly: the capsule keeps its size
+            const auto withoutText = host->createComponentSnapshot (area);
+            field->setText (c.typed, false);
+
+            for (const bool atEnd : { false, true })
+            {
+                field->setCaretPosition (atEnd ? field->getTotalNumChars() : 0);
+                const int clear = kit_test::clearColumnsBesideCaret (*host, area, withText, withoutText, *field, atEnd);
+                EXPECT_GE (clear, 1) << "caret at the " << (atEnd ? "end" : "start") << " of " << c.typed;
+            }
+            c.slider.dismissInlineEditor();
+        }
+        host.reset();
+    }
+}
 } // namespace
+

@@ -172,6 +172,40 @@ TEST_F (BarButtonFixture, PresetDisplayShortensItsNameInTheRealFont)
     EXPECT_GT (measureTextWidth (longer, button.font), 100.0f);
 }
 
+// Names of many lengths and letter widths, modified or not, in the preset
+// bar's font at widths around the bar's: the text the shortening yields is
+// the text drawText draws. Its own layout cuts a text wider than the area and
+// puts "..." in, which would take the modified mark away.
+TEST (TextShortening, AShortenedNameIsDrawnWhole)
+{
+    const auto font = makeMontserratFont (17.0f);
+    const char* const names[] = {
+        "This Is A Really Long Preset Name For",
+        "Another Very Long Name For Checking Things Out",
+        "Big Room Drum Bus With Extra Crunch And Glue",
+        "Wide Wall Of Guitars Pushed Into Tape",
+        "iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii",
+        "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+        "Kick",
+    };
+    const auto measure = [&] (const juce::String& s) { return measureTextWidth (s, font); };
+
+    for (const auto* name : names)
+        for (const float width : { 60.0f, 150.0f, 229.0f, 300.0f, 331.0f })
+            for (const bool modified : { false, true })
+            {
+                const auto label = " " + juce::String (name) + (modified ? " *" : "") + " ";
+                const auto shown = shortenWithEllipsis (label, width, measure, " *");
+                juce::GlyphArrangement drawn;
+                drawn.addCurtailedLineOfText (font, shown, 0.0f, 0.0f, width, true);
+                EXPECT_EQ (drawn.getNumGlyphs(), shown.length()) << "'" << shown << "' in " << width;
+                if (modified)
+                {
+                    EXPECT_TRUE (shown.endsWith (" * ")) << "'" << shown << "' in " << width;
+                }
+            }
+}
+
 TEST (CornerShape, RoundsOnlyCornersWithARadiusAndUsesTheLargest)
 {
     const juce::Rectangle<float> r (0, 0, 60, 30);

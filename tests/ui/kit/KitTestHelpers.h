@@ -5,6 +5,7 @@
 // events are fed through JUCE's own dispatch.
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cmath>
 #include <functional>
 
 namespace kit_test
@@ -60,18 +61,21 @@ inline bool sameImages (const juce::Image& a, const juce::Image& b)
     return true;
 }
 
+// The caret component of a text field (null when it has none).
+inline juce::Component* findCaret (juce::Component& field)
+{
+    if (dynamic_cast<juce::CaretComponent*> (&field) != nullptr)
+        return &field;
+    for (auto* child : field.getChildren())
+        if (auto* found = findCaret (*child))
+            return found;
+    return nullptr;
+}
+
 // The caret of a text field, in the field's coordinates (empty when it has none).
 inline juce::Rectangle<int> caretBounds (juce::TextEditor& field)
 {
-    std::function<juce::Component* (juce::Component&)> find = [&] (juce::Component& c) -> juce::Component* {
-        if (dynamic_cast<juce::CaretComponent*> (&c) != nullptr)
-            return &c;
-        for (auto* child : c.getChildren())
-            if (auto* found = find (*child))
-                return found;
-        return nullptr;
-    };
-    auto* caret = find (field);
+    auto* caret = findCaret (field);
     return caret != nullptr ? field.getLocalArea (caret, caret->getLocalBounds()) : juce::Rectangle<int> {};
 }
 
@@ -90,6 +94,53 @@ inline int inkUnderCaret (juce::TextEditor& field, const juce::Image& text, floa
         for (int x = area.getX(); x < area.getRight(); ++x)
             covered += isInk (text.getPixelAt (x, y)) ? 1 : 0;
     return covered;
+}
+
+// Screen columns left clear between the caret of `field` at its current
+// position and the nearest ink of its text on one side (towardsLeft: the text
+// before the caret), as `top` shows them: `withText` and `withoutText` are
+// snapshots of `area` of `top` (a component drawn at its own size, holding the
+// field through any scaling) with the field's text and with it empty, the
+// field unfocused so that neither shows the caret. A column counts as ink
+// where the two differ by more than an eighth over the caret's rows, and as
+// caret where the caret covers more than an eighth of it. -1 when the field
+// shows no caret; the columns to the snapshot's edge when there is no ink.
+inline int clearColumnsBesideCaret (juce::Component& top, juce::Rectangle<int> area, const juce::Image& withText,
+                                    const juce::Image& withoutText, juce::TextEditor& field, bool towardsLeft)
+{
+    auto* caret = findCaret (field);
+    if (caret == nullptr || caret->getBounds().isEmpty())
+        return -1;
+    const auto onScreen = [&] (float x, float y) { return top.getLocalPoint (caret, juce::Point<float> (x, y)) - area.getPosition().toFloat(); };
+    const auto from = onScreen (0.0f, 0.0f), to = onScreen ((float) caret->getWidth(), (float) caret->getHeight());
+    const auto caretArea = juce::Rectangle<float> (from, to);
+
+    constexpr float faint = 0.125f;
+    const auto caretCovers = [&] (int x) {
+        return juce::jmin ((float) x + 1.0f, caretArea.getRight()) - juce::jmax ((float) x, caretArea.getX()) > faint;
+    };
+    const int firstRow = juce::jmax (0, (int) std::floor (caretArea.getY()));
+    const int endRow = juce::jmin (withText.getHeight(), (int) std::ceil (caretArea.getBottom()));
+    const auto inkInColumn = [&] (int x) {
+        for (int y = firstRow; y < endRow; ++y)
+        {
+            const auto p = withText.getPixelAt (x, y), q = withoutText.getPixelAt (x, y);
+            const int diff = juce::jmax (std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                         std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()));
+            if ((float) diff > faint * 255.0f)
+                return true;
+        }
+        return false;
+    };
+
+    const int step = towardsLeft ? -1 : 1;
+    int x = towardsLeft ? (int) std::ceil (caretArea.getRight()) - 1 : (int) std::floor (caretArea.getX());
+    while (x >= 0 && x < withText.getWidth() && caretCovers (x))
+        x += step;
+    int clear = 0;
+    for (; x >= 0 && x < withText.getWidth() && ! inkInColumn (x); x += step)
+        ++clear;
+    return clear;
 }
 
 inline juce::Image render (int w, int h, const std::function<void (juce::Graphics&)>& paint)
