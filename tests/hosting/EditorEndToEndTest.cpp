@@ -62,6 +62,15 @@ protected:
 
     bool open() { return session->openEditor(); }
 
+    // Opens the editor and waits for the default preset; "Drive" as the host sees
+    // it, or null when any of that failed.
+    juce::AudioProcessorParameter* openOnTheDefaultPreset()
+    {
+        if (! open() || ! e2e::Stories::waitForDefaultPreset (*session))
+            return nullptr;
+        return plugin->findParameterById ("Drive");
+    }
+
     std::unique_ptr<HostedPlugin> plugin;
     std::unique_ptr<e2e::EditorSession> session;
 };
@@ -148,11 +157,9 @@ TEST_P (EditorEndToEnd, EditorChangesMarkTheLv2HostsSessionModified)
 {
     if (GetParam() != Format::lv2)
         GTEST_SKIP() << "the notice is LV2's";
-    ASSERT_TRUE (open());
+    auto* drive = openOnTheDefaultPreset();
+    ASSERT_NE (drive, nullptr) << "no editor, no default preset or no Drive";
     auto& s = *session;
-    ASSERT_TRUE (e2e::Stories::waitForDefaultPreset (s));
-    auto* drive = plugin->findParameterById ("Drive");
-    ASSERT_NE (drive, nullptr);
     juce::MemoryBlock savedState;
     (*plugin)->getStateInformation (savedState);
 
@@ -204,11 +211,9 @@ TEST_P (EditorEndToEnd, HostValueWhileTheUserHoldsTheKnobIsNotTheUsers)
 {
     if (GetParam() != Format::lv2)
         GTEST_SKIP() << "the notice is LV2's";
-    ASSERT_TRUE (open());
+    auto* drive = openOnTheDefaultPreset();
+    ASSERT_NE (drive, nullptr) << "no editor, no default preset or no Drive";
     auto& s = *session;
-    ASSERT_TRUE (e2e::Stories::waitForDefaultPreset (s));
-    auto* drive = plugin->findParameterById ("Drive");
-    ASSERT_NE (drive, nullptr);
     const StateNoticeLog notices (*plugin->get(), [&s] { return s.audio().getBlocksPlayed(); });
 
     // The plug-in's own "Drive" (0 to 100), from the state it saves.
