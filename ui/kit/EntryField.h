@@ -14,8 +14,8 @@
 //   whatever had it when the window last lost it: the editor, whose shortcuts
 //   then get the typing. The field takes it back.
 // - Some hosts take the keyboard into their own window right after the
-//   plug-in's window took it for the click. Before anything is typed, the field
-//   takes it back once.
+//   plug-in's window took it for the click. Before anything is typed, and while
+//   the pointer is still over the window, the field takes it back once.
 // A move of the keyboard to another control, or a loss of the window's
 // keyboard after that (the user went elsewhere), ends the entry as before.
 class EntryField : public juce::TextEditor, private juce::FocusChangeListener
@@ -29,6 +29,7 @@ public:
 
 private:
     void globalFocusChanged (juce::Component* focused) override;
+    bool isPointerOverWindow() const;
 
     bool released = false; // the keyboard left the field for good
     bool typed = false;

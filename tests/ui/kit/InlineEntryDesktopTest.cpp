@@ -167,8 +167,9 @@ TEST_F (InlineEntryDesktop, DestroyingTheSliderWithAFocusedCapsuleCallsNothingAn
 // In a host the window's keyboard focus settles on the host's time. Both
 // entries keep the keyboard when the window's own focus notice is handled only
 // after the double-click (a touchpad's tap), and when the window loses the
-// keyboard once right after opening; once something is typed, a loss of the
-// window's keyboard ends the entry as before.
+// keyboard once right after opening with the pointer still over it. Once
+// something is typed, or with the pointer gone elsewhere (the user clicked into
+// another window), a loss of the window's keyboard ends the entry as before.
 TEST_F (InlineEntryDesktop, EntriesKeepTheKeyboardWhileTheWindowsFocusSettles)
 {
     struct Entry
@@ -185,7 +186,8 @@ TEST_F (InlineEntryDesktop, EntriesKeepTheKeyboardWhileTheWindowsFocusSettles)
     {
         focusNoticeAfterTheDoubleClick,
         hostTakesTheKeyboardOnce,
-        windowLosesTheKeyboardAfterTyping
+        windowLosesTheKeyboardAfterTyping,
+        userGoesToAnotherWindow
     };
     struct Case
     {
@@ -195,7 +197,8 @@ TEST_F (InlineEntryDesktop, EntriesKeepTheKeyboardWhileTheWindowsFocusSettles)
     };
     const Case cases[] { { "focus notice after the double-click", Settling::focusNoticeAfterTheDoubleClick, true },
                          { "host takes the keyboard once", Settling::hostTakesTheKeyboardOnce, true },
-                         { "window loses the keyboard after typing", Settling::windowLosesTheKeyboardAfterTyping, false } };
+                         { "window loses the keyboard after typing", Settling::windowLosesTheKeyboardAfterTyping, false },
+                         { "user goes to another window", Settling::userGoesToAnotherWindow, false } };
 
     auto* peer = window->peer();
     content.other.setWantsKeyboardFocus (true);
@@ -204,6 +207,7 @@ TEST_F (InlineEntryDesktop, EntriesKeepTheKeyboardWhileTheWindowsFocusSettles)
         for (const auto& c : cases)
         {
             SCOPED_TRACE (std::string (e.what) + ", " + c.what);
+            juce::Desktop::setMousePosition (e.slider.getScreenBounds().getCentre()); // where the user double-clicks
             const auto before = e.slider.getValue();
             const auto changesBefore = e.changes;
             const auto text = juce::String (e.typedValue);
@@ -228,6 +232,11 @@ TEST_F (InlineEntryDesktop, EntriesKeepTheKeyboardWhileTheWindowsFocusSettles)
             if (c.settling == Settling::windowLosesTheKeyboardAfterTyping)
             {
                 window->type (text);
+                peer->handleFocusLoss();
+            }
+            if (c.settling == Settling::userGoesToAnotherWindow)
+            {
+                juce::Desktop::setMousePosition (content.getScreenBounds().getBottomRight() + juce::Point<int> (50, 50));
                 peer->handleFocusLoss();
             }
             ui_test::pumpUntil ([] { return false; }, 60);
