@@ -176,6 +176,9 @@ int ThinCaret::shiftIntoGap (const juce::Rectangle<int>& characterArea) const
         return 0; // not one glyph per character: leave the caret where it is
 
     const int index = field->getCaretPosition();
+    if (text.isEmpty() || index < 0 || index > text.length())
+        return 0; // no character to stand beside
+
     jassert (isFrameworkCaretArea (characterArea)); // JUCE's caret rectangle changed: see above
     if (! isFrameworkCaretArea (characterArea))
         return 0;
