@@ -12,7 +12,7 @@
 # window (see there for the cases).
 #   cmake -DSTANDALONE=<program> -DXVFB_RUN=<xvfb-run> -DWORK_DIR=<folder> -P StandaloneWindowFit.cmake
 find_program(TIMEOUT timeout REQUIRED)
-foreach(_tool openbox twm wmctrl xdotool xwininfo import)
+foreach(_tool openbox twm wmctrl xdotool xwininfo od)
     find_program(_found_${_tool} ${_tool})
     if(NOT _found_${_tool})
         message(FATAL_ERROR "${_tool} is needed (Debian: scripts/deps.sh installs it).")
@@ -57,7 +57,9 @@ foreach(_session IN LISTS _sessions)
         endif()
     endforeach()
 
-    execute_process(COMMAND "${TIMEOUT}" 90 "${XVFB_RUN}" -a -n 150 -s "-screen 0 ${_screen}x24"
+    # The session reads pixels from the X server's frame buffer file.
+    file(MAKE_DIRECTORY "${WORK_DIR}/${_wm}")
+    execute_process(COMMAND "${TIMEOUT}" 90 "${XVFB_RUN}" -a -n 150 -s "-screen 0 ${_screen}x24 -fbdir ${WORK_DIR}/${_wm}"
                             sh "${CMAKE_CURRENT_LIST_DIR}/StandaloneWindowFitSession.sh" ${_wm} "${STANDALONE}" "${WORK_DIR}" ${_cases}
                     RESULT_VARIABLE _result OUTPUT_VARIABLE _output ERROR_VARIABLE _errors)
     message(STATUS "${_output}${_errors}")

@@ -62,12 +62,21 @@ geometry() {
     xwininfo -id "$1" | awk '/Absolute upper-left X:/ { x = $NF } /Absolute upper-left Y:/ { y = $NF }
                              /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF } END { print x, y, w, h }'
 }
-# The colour of window $1's pixel at $2,$3, as #rrggbb.
-pixel() {
-    import -window "$1" -crop "1x1+$2+$3" -depth 8 txt:- 2>/dev/null | sed -n 's/.*\(#[0-9A-Fa-f]\{6\}\).*/\1/p' | tail -n 1
-}
 screen_w=$(info -root Width)
 screen_h=$(info -root Height)
+
+# The screen's pixels, from the X server's frame buffer file (Xvfb -fbdir <work
+# dir>/<wm>): an XWD image, its header's numbers most significant byte first.
+fb=$work/Xvfb_screen0
+fb_number() { od -A n -t u1 -j "$1" -N 4 "$fb" | awk '{ print (($1 * 256 + $2) * 256 + $3) * 256 + $4 }'; }
+fb_pixels=$(( $(fb_number 0) + $(fb_number 76) * 12 ))   # header size + colour map entries of 12 bytes
+fb_stride=$(fb_number 48)                                # bytes per line
+fb_step=$(( $(fb_number 44) / 8 ))                       # bytes per pixel
+# The bytes of window $1's pixel at $2,$3 (for comparing, not for reading colours).
+pixel() {
+    set -- $(geometry "$1") "$2" "$3"
+    od -A n -t x1 -j $((fb_pixels + ($2 + $6) * fb_stride + ($1 + $5) * fb_step)) -N 3 "$fb" | tr -d ' \n'
+}
 
 # The window manager's frame around $1: the root window's child that holds it.
 frame_of() {
@@ -185,7 +194,7 @@ for entry in "$@"; do
     fi
     if [ "$name" = late ]; then
         # Painted without a frame (its title bar no longer black), then framed.
-        await_change "$wid" 300 12 "#000000"
+        await_change "$wid" 300 12 000000
         start_wm
     fi
     # Until the window manager has taken the window into a frame of its own.
