@@ -24,9 +24,12 @@ Editor::Editor (juce::AudioProcessor& p, std::unique_ptr<juce::Component> conten
                forWrapperType (std::move (options), p.wrapperType))
 {
     // JUCE's Standalone window grows from its top-left corner when the editor
-    // does, and would run off the display.
+    // does, and would run off the display. It is made before its display is
+    // known: put at its saved place, it takes the size that fits there before
+    // it shows, so that it is placed (and its place saved) for that size.
     if (p.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
-        windowKeeper = std::make_unique<WindowKeeper> (surface.getOptions().userAreaFor);
+        windowKeeper = std::make_unique<WindowKeeper> (surface.getOptions().userAreaFor,
+                                                       [this] (juce::Rectangle<int> area) { surface.fitRequestTo (area); });
 
     addAndMakeVisible (surface);
     surface.requestScale (surface.getPreferredPercent(), false);

@@ -130,6 +130,19 @@ void Surface::requestScale (int percent, bool save)
     resized();
 }
 
+void Surface::fitRequestTo (juce::Rectangle<int> userArea)
+{
+    // Only while the request made at opening runs, before any size was shown.
+    if (protocol.getPending() == 0 || protocol.getCurrent() != 0)
+        return;
+    const int chosen = SizeProtocol::chooseScale (protocol.getPreferred(),
+                                                  [&] (int percent) { return fitsIn (userArea, percent); });
+    if (chosen == protocol.getPending())
+        return;
+    askWindowFor (protocol.request (chosen, protocol.isSavePending()));
+    resized();
+}
+
 void Surface::askWindowFor (int percent)
 {
     if (onSizeChanged == nullptr)
@@ -149,11 +162,14 @@ bool Surface::fitsOnScreen (int percent) const
     if (screen.isEmpty())
         return true;
     const auto userArea = options.userAreaFor (screen);
-    if (! userArea.has_value())
-        return true;
+    return ! userArea.has_value() || fitsIn (*userArea, percent);
+}
 
-    const double factor = getWidth() > 0 ? (double) screen.getWidth() / (double) getWidth() : 1.0;
-    return fitsInUserArea (*userArea, contentSize(), percent, factor);
+bool Surface::fitsIn (juce::Rectangle<int> userArea, int percent) const
+{
+    const auto screenWidth = getScreenBounds().getWidth();
+    const double factor = getWidth() > 0 && screenWidth > 0 ? (double) screenWidth / (double) getWidth() : 1.0;
+    return fitsInUserArea (userArea, contentSize(), percent, factor);
 }
 
 SizeProtocol::Seen Surface::detectHost() const

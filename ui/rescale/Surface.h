@@ -91,6 +91,11 @@ public:
     // Size protocol.
     void requestScale (int percent, bool save);
     bool fitsOnScreen (int percent) const;
+    // For a window about to show on the display whose user area is
+    // `userArea`, while the request made when the wrapper opened (before the
+    // display was known) runs: asks instead for the stored size as large as
+    // fits there.
+    void fitRequestTo (juce::Rectangle<int> userArea);
     // What the host window shows now.
     SizeProtocol::Seen detectHost() const;
     const SizeProtocol& getProtocol() const noexcept { return protocol; }
@@ -115,6 +120,7 @@ private:
     void componentMovedOrResized (juce::Component&, bool wasMoved, bool wasResized) override;
     void scaleContent (float scale);
     void askWindowFor (int percent);
+    bool fitsIn (juce::Rectangle<int> userArea, int percent) const;
     void anchorMenuBox();
     void buildMenu (const std::vector<int>& sizes);
     void rowClicked (int percent);

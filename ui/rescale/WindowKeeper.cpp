@@ -4,7 +4,8 @@
 
 namespace tobRescale
 {
-WindowKeeper::WindowKeeper (UserAreaFor areaFor) : userAreaFor (std::move (areaFor))
+WindowKeeper::WindowKeeper (UserAreaFor areaFor, PutBeforeShowing put)
+    : userAreaFor (std::move (areaFor)), putBeforeShowing (std::move (put))
 {
     jassert (userAreaFor != nullptr);
 }
@@ -22,18 +23,43 @@ void WindowKeeper::watch (juce::Component* window)
         old->removeComponentListener (this);
     watched = window;
     if (window != nullptr)
+    {
         window->addComponentListener (this);
+        putBeforeShowingWhereItIs (*window);
+    }
 }
 
-void WindowKeeper::componentMovedOrResized (juce::Component&, bool, bool wasResized)
+void WindowKeeper::componentMovedOrResized (juce::Component& window, bool wasMoved, bool wasResized)
 {
-    keep (wasResized ? Change::resized : Change::moved);
+    if (! window.isShowing())
+    {
+        if (wasMoved)
+            putBeforeShowingWhereItIs (window);
+        return;
+    }
+
+    // A move is left alone: made by the user, or the window system's answer to
+    // a request (some window managers put a frame they do not report where the
+    // window was asked to go); answering it would undo what the user did.
+    if (wasResized)
+        keep();
+}
+
+void WindowKeeper::putBeforeShowingWhereItIs (juce::Component& window)
+{
+    // Sized for the display where it will show before the window system ever
+    // hears of another size: a size changed while a window manager is still
+    // answering the window's first requests can come back from it later and
+    // stay.
+    if (putBeforeShowing != nullptr && ! window.isShowing())
+        if (const auto area = userAreaAtCorner (window.getBounds()))
+            putBeforeShowing (*area);
 }
 
 void WindowKeeper::componentVisibilityChanged (juce::Component& window)
 {
     if (window.isShowing())
-        keep (Change::shown);
+        keep();
 }
 
 void WindowKeeper::componentBeingDeleted (juce::Component& window)
@@ -42,14 +68,10 @@ void WindowKeeper::componentBeingDeleted (juce::Component& window)
         watch (nullptr);
 }
 
-std::optional<juce::Point<int>> WindowKeeper::requestAfter (Change change, juce::Rectangle<int> window,
-                                                            juce::BorderSize<int> frame,
-                                                            std::optional<juce::Rectangle<int>> userArea) noexcept
+std::optional<juce::Point<int>> WindowKeeper::requestFor (juce::Rectangle<int> window, juce::BorderSize<int> frame,
+                                                          std::optional<juce::Rectangle<int>> userArea) noexcept
 {
-    // A move is left alone: made by the user, or the window system's answer to
-    // a request (some window managers put a frame they do not report where the
-    // window was asked to go); answering it would undo what the user did.
-    if (change == Change::moved || ! userArea.has_value() || userArea->isEmpty())
+    if (! userArea.has_value() || userArea->isEmpty())
         return {};
     const auto placed = placeInUserArea (window, frame, *userArea).getPosition();
     if (placed == window.getPosition())
@@ -57,7 +79,7 @@ std::optional<juce::Point<int>> WindowKeeper::requestAfter (Change change, juce:
     return placed;
 }
 
-void WindowKeeper::keep (Change change)
+void WindowKeeper::keep()
 {
     auto* window = watched.getComponent();
     if (window == nullptr || ! window->isOnDesktop() || ! window->isShowing())
@@ -70,10 +92,15 @@ void WindowKeeper::keep (Change change)
         if (const auto reported = peer->getFrameSizeIfPresent())
             frame = *reported;
 
+    const auto bounds = window->getBounds();
+    if (const auto position = requestFor (bounds, frame, userAreaAtCorner (frame.addedTo (bounds))))
+        window->setTopLeftPosition (*position);
+}
+
+std::optional<juce::Rectangle<int>> WindowKeeper::userAreaAtCorner (juce::Rectangle<int> framed) const
+{
     // A window grows and shrinks from its top-left corner: the display that
     // shows that corner is the one it is on.
-    const auto bounds = window->getBounds();
-    if (const auto position = requestAfter (change, bounds, frame, userAreaFor (frame.addedTo (bounds).withSize (1, 1))))
-        window->setTopLeftPosition (*position);
+    return userAreaFor (framed.withSize (1, 1));
 }
 } // namespace tobRescale

@@ -7,6 +7,7 @@
 #include "ui/rescale/Menu.h"
 #include "ui/rescale/MenuBox.h"
 #include "ui/rescale/RescaleLayout.h"
+#include "ui/rescale/ScreenFit.h"
 
 using namespace rescale_test;
 using State = tobRescale::MenuFade::State;
@@ -225,6 +226,40 @@ TEST (RescaleDesktop, OnlyTheStandaloneWindowIsMovedBackOntoItsDisplayWhenItGrow
         EXPECT_EQ (window.getPosition().toString(), c.at200.toString());
         EXPECT_EQ (window.getPeer()->getBounds().getPosition().toString(), c.at200.toString());
         EXPECT_EQ (window.getWidth(), 1504);
+    }
+}
+
+// JUCE's Standalone puts its window at the saved place before the editor knows
+// the display; the window opens there whenever the size it opens at (the
+// stored one, or the largest that fits that display) fits there, and
+// otherwise moves only as far as that size needs.
+TEST (RescaleDesktop, TheStandaloneOpensAtItsPlaceForTheSizeItOpensAt)
+{
+    using Displays = std::vector<tobRescale::DisplayArea>;
+    const juce::Rectangle<int> small (0, 0, 1366, 768), large (0, 0, 1920, 1200);
+    // A 1366 x 768 display with a 1920 x 1200 one on its right.
+    const Displays one { { small, small } }, two { { small, small }, { large + juce::Point<int> (1366, 0), large + juce::Point<int> (1366, 0) } };
+    struct Case { const char* name; const char* stored; Displays displays; juce::Point<int> place, opened; int percent; };
+    const Case cases[] = {
+        { "150 stored, 100 fits at the place", "150", one, { 500, 100 }, { 500, 100 }, 100 },
+        { "200 stored, 100 fits at the place", "200", one, { 500, 100 }, { 500, 100 }, 100 },
+        { "150 stored, 100 moved on just enough", "150", one, { 1000, 400 }, { 614, 258 }, 100 },
+        { "200 stored, placed on the larger display", "200", two, { 1666, 100 }, { 1666, 100 }, 200 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TempFolder folder;
+        folder.storePercentText (c.stored);
+        auto options = makeOptions (folder.get());
+        options.userAreaFor = [displays = c.displays] (juce::Rectangle<int> bounds) {
+            return tobRescale::userAreaOfBestDisplay (displays, bounds);
+        };
+        HostWindow window (Policy::standaloneBar, options, juce::AudioProcessor::wrapperType_Standalone, c.place);
+        ASSERT_TRUE (confirmedAt (window, c.percent, 3000));
+        EXPECT_EQ (window.getPosition().toString(), c.opened.toString());
+        EXPECT_EQ (window.getPeer()->getBounds().getPosition().toString(), c.opened.toString());
+        EXPECT_EQ (storedText (folder), c.stored);
     }
 }
 

@@ -8,7 +8,6 @@
 
 namespace
 {
-using Change = tobRescale::WindowKeeper::Change;
 using P = juce::Point<int>;
 using R = juce::Rectangle<int>;
 
@@ -20,43 +19,40 @@ std::optional<R> userAreaOf (const R& area) { return area; }
 
 std::string toText (std::optional<P> p) { return p.has_value() ? p->toString().toStdString() : "stays"; }
 
-TEST (WindowKeeper, AsksForAPlaceOnlyWhenTheWindowIsShownOrResizedOffItsDisplay)
+TEST (WindowKeeper, AsksForAPlaceOnlyWhenTheWindowIsOffItsDisplay)
 {
-    struct Case { const char* name; Change change; R window; juce::BorderSize<int> frame; std::optional<R> area; std::optional<P> request; };
+    // The window has just been shown, or has just changed its size.
+    struct Case { const char* name; R window; juce::BorderSize<int> frame; std::optional<R> area; std::optional<P> request; };
     const juce::BorderSize<int> none, titled (24, 2, 2, 2);
     const Case cases[] = {
-        { "grown to 200 % near the bottom-right corner: flush right and bottom", Change::resized,
+        { "grown to 200 % near the bottom-right corner: flush right and bottom",
           { 1160, 680, width200, height200 }, none, screen, P { 416, 210 } },
-        { "grown to 200 % with room", Change::resized, { 100, 60, width200, height200 }, none, screen, {} },
-        { "grown against the edges, still on", Change::resized, { 416, 210, width200, height200 }, none, screen, {} },
-        { "grown with a reported frame", Change::resized, { 1160, 680, width200, height200 }, titled, screen, P { 414, 208 } },
-        { "grown on a second display", Change::resized, { 3080, 680, width200, height200 }, none, R { 1920, 0, 1920, 1200 }, P { 2336, 210 } },
-        { "grown, no display known", Change::resized, { 1160, 680, width200, height200 }, none, std::nullopt, {} },
-        { "shown partly off the screen (a saved place)", Change::shown, { 1800, 1100, width100, height100 }, none, screen, P { 1168, 690 } },
-        { "shown on the screen", Change::shown, { 100, 60, width100, height100 }, none, screen, {} },
-        // Moves: the user's (a drag, Alt+drag, the window manager's keyboard
-        // move, all without a mouse button seen here) or the window system's
-        // answer to a request. None is undone, however soon after a size
-        // change, however small, wherever it leaves the window.
-        { "moved 40, 30 after growing with room", Change::moved, { 140, 90, width200, height200 }, none, screen, {} },
-        { "moved 40, 30 after being put flush", Change::moved, { 456, 240, width200, height200 }, none, screen, {} },
-        { "moved far off the screen", Change::moved, { 1700, 1000, width200, height200 }, none, screen, {} },
-        { "put one title bar lower than asked", Change::moved, { 416, 237, width200, height200 }, none, screen, {} },
+        { "grown to 200 % with room", { 100, 60, width200, height200 }, none, screen, {} },
+        { "grown against the edges, still on", { 416, 210, width200, height200 }, none, screen, {} },
+        { "grown with a reported frame", { 1160, 680, width200, height200 }, titled, screen, P { 414, 208 } },
+        { "grown on a second display", { 3080, 680, width200, height200 }, none, R { 1920, 0, 1920, 1200 }, P { 2336, 210 } },
+        { "grown, no display known", { 1160, 680, width200, height200 }, none, std::nullopt, {} },
+        { "shown partly off the screen (a saved place)", { 1800, 1100, width100, height100 }, none, screen, P { 1168, 690 } },
+        { "shown on the screen", { 100, 60, width100, height100 }, none, screen, {} },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (toText (tobRescale::WindowKeeper::requestAfter (c.change, c.window, c.frame, c.area)), toText (c.request))
-            << c.name;
+        EXPECT_EQ (toText (tobRescale::WindowKeeper::requestFor (c.window, c.frame, c.area)), toText (c.request)) << c.name;
 }
 
 // A desktop window the keeper follows, grown as JUCE's Standalone window grows
 // at 200 %, then moved as the window system reports a move: 0.3 s after the
-// size change, with no mouse button. It has to stay where it was moved.
+// size change, with no mouse button. Moves are the user's (a drag, Alt+drag,
+// the window manager's keyboard move) or the window system's answer to a
+// request; none is undone, however soon after a size change, however small,
+// wherever it leaves the window.
 TEST (WindowKeeper, KeepsAMoveMadeSoonAfterASizeChange)
 {
     struct Case { const char* name; P start, grown, moved; };
     const Case cases[] = {
         { "near the bottom-right corner", { 1160, 680 }, { 416, 210 }, { 456, 240 } },
         { "with room to grow", { 100, 60 }, { 100, 60 }, { 140, 90 } },
+        { "moved far off the screen", { 100, 60 }, { 100, 60 }, { 1700, 1000 } },
+        { "put one title bar lower than asked", { 1160, 680 }, { 416, 210 }, { 416, 237 } },
     };
     for (const auto& c : cases)
     {
