@@ -202,6 +202,8 @@ TEST_F (InlineEntryDesktop, EntriesKeepTheKeyboardWhileTheWindowsFocusSettles)
 
     auto* peer = window->peer();
     content.other.setWantsKeyboardFocus (true);
+    // The cases move the real pointer; the tests after these find it where it was.
+    const juce::ScopeGuard pointerBack { [was = juce::Desktop::getMousePosition()] { juce::Desktop::setMousePosition (was); } };
     for (const auto& e : entries)
     {
         for (const auto& c : cases)
