@@ -51,9 +51,19 @@ void WindowKeeper::putBeforeShowingWhereItIs (juce::Component& window)
     // hears of another size: a size changed while a window manager is still
     // answering the window's first requests can come back from it later and
     // stay.
-    if (putBeforeShowing != nullptr && ! window.isShowing())
-        if (const auto area = userAreaAtCorner (window.getBounds()))
-            putBeforeShowing (*area);
+    if (putBeforeShowing == nullptr || window.isShowing())
+        return;
+    const auto area = userAreaAtCorner (window.getBounds());
+    if (! area.has_value())
+        return;
+    putBeforeShowing (*area);
+
+    // And placed for that size: a window first shown where it runs off the
+    // display depends on the window manager taking the move that follows, and
+    // on a busy machine one can answer it late with the first place, which
+    // then stays (the keeper leaves moves of a shown window alone).
+    if (const auto position = requestFor (window.getBounds(), {}, area))
+        window.setTopLeftPosition (*position);
 }
 
 void WindowKeeper::componentVisibilityChanged (juce::Component& window)

@@ -8,8 +8,9 @@
 namespace tobRescale
 {
 // Keeps a desktop window inside the user area of its display: when the window
-// is shown or its size changes so that it would run off the display, it is
-// moved (as little as needed) until it and its frame fit. Only for a window
+// is put somewhere before it shows, is shown, or its size changes so that it
+// would run off the display, it is moved (as little as needed) until it and
+// its frame fit. Only for a window
 // this program owns (the Standalone's): a plug-in's window belongs to its host.
 //
 // The keeper answers only the window's size and its showing, never a move of a
@@ -26,7 +27,7 @@ public:
     // not show yet: when the keeper starts to follow it, and when it is put
     // somewhere (the Standalone puts its window at the saved place, then shows
     // it). The window's owner gives it there the size it opens at, before it
-    // shows, so that it is placed for that size.
+    // shows; the keeper then places it for that size.
     using PutBeforeShowing = std::function<void (juce::Rectangle<int> userArea)>;
 
     explicit WindowKeeper (UserAreaFor userAreaFor, PutBeforeShowing putBeforeShowing = {});

@@ -232,7 +232,8 @@ TEST (RescaleDesktop, OnlyTheStandaloneWindowIsMovedBackOntoItsDisplayWhenItGrow
 // JUCE's Standalone puts its window at the saved place before the editor knows
 // the display; the window opens there whenever the size it opens at (the
 // stored one, or the largest that fits that display) fits there, and
-// otherwise moves only as far as that size needs.
+// otherwise only as far from it as that size needs: already placed so when it
+// first shows, not moved there afterwards.
 TEST (RescaleDesktop, TheStandaloneOpensAtItsPlaceForTheSizeItOpensAt)
 {
     using Displays = std::vector<tobRescale::DisplayArea>;
@@ -245,6 +246,7 @@ TEST (RescaleDesktop, TheStandaloneOpensAtItsPlaceForTheSizeItOpensAt)
         { "200 stored, 100 fits at the place", "200", one, { 500, 100 }, { 500, 100 }, 100 },
         { "150 stored, 100 moved on just enough", "150", one, { 1000, 400 }, { 614, 258 }, 100 },
         { "200 stored, placed on the larger display", "200", two, { 1666, 100 }, { 1666, 100 }, 200 },
+        { "saved off the display's corner", "100", two, { 3200, 1100 }, { 2534, 690 }, 100 },
     };
     for (const auto& c : cases)
     {
@@ -257,6 +259,7 @@ TEST (RescaleDesktop, TheStandaloneOpensAtItsPlaceForTheSizeItOpensAt)
         };
         HostWindow window (Policy::standaloneBar, options, juce::AudioProcessor::wrapperType_Standalone, c.place);
         ASSERT_TRUE (confirmedAt (window, c.percent, 3000));
+        EXPECT_EQ (window.placeWhenShown().toString(), c.opened.toString());
         EXPECT_EQ (window.getPosition().toString(), c.opened.toString());
         EXPECT_EQ (window.getPeer()->getBounds().getPosition().toString(), c.opened.toString());
         EXPECT_EQ (storedText (folder), c.stored);

@@ -137,6 +137,7 @@ HostWindow::HostWindow (Policy p, tobRescale::SurfaceOptions options, juce::Audi
     editor->addComponentListener (this);
     setTopLeftPosition (topLeft);
     addToDesktop (0);
+    shownAt = getPosition();
     setVisible (true);
     pump (50);
 }

@@ -149,6 +149,10 @@ public:
                 juce::Point<int> topLeft = { 40, 40 });
     ~HostWindow() override;
 
+    // Where the window was when it first showed: the place a window manager
+    // first hears of.
+    juce::Point<int> placeWhenShown() const { return shownAt; }
+
     tobRescale::Editor& wrapper() { return *editor; }
     tobRescale::Surface& surface() { return editor->getSurface(); }
     void setPolicy (Policy p) { policy = p; }
@@ -180,5 +184,6 @@ private:
     std::unique_ptr<DummyProcessor> processor;
     std::unique_ptr<tobRescale::Editor> editor;
     juce::int64 eventTime = 0;
+    juce::Point<int> shownAt;
 };
 } // namespace rescale_test
