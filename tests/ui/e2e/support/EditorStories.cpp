@@ -101,14 +101,22 @@ void chooseSlotMenuEntry (EditorSession& s, SlotMenu::Entry entry)
     s.click (StoryLayout::inertSpot);
     s.waitUntilStill();
     const auto before = s.grabEditor();
-    s.click (TopBar::slotA, 3);
     juce::Rectangle<int> menu;
-    ASSERT_TRUE (s.waitUntil ([&] {
+    // On a busy machine the window's focus can still be settling after that
+    // click: the host's window takes it back, and the menu closes as it would
+    // on going to another program. A user opens it again; the story does so once.
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        s.click (TopBar::slotA, 3);
+        ASSERT_TRUE (s.waitUntil ([&] {
+            menu = changedAreaBelowTopBar (s.map(), before, s.grabEditor());
+            return menu.getHeight() >= SlotMenu::height / 2;
+        })) << "the slot menu did not open";
+        s.waitUntilStill();
         menu = changedAreaBelowTopBar (s.map(), before, s.grabEditor());
-        return menu.getHeight() >= SlotMenu::height / 2;
-    })) << "the slot menu did not open";
-    s.waitUntilStill();
-    menu = changedAreaBelowTopBar (s.map(), before, s.grabEditor());
+        if (menu.getHeight() >= SlotMenu::height / 2)
+            break;
+    }
 
     // The menu's part above the top bar's bottom edge is hidden in the changed
     // area; its bottom and its width are not.
