@@ -2,13 +2,15 @@
 # project can crash the host, and an LV2 host never learns the parameters'
 # values; in its X11 windowing, a window manager that frames a window without
 # reporting the frame (twm) moves the window one title bar lower each time JUCE
-# sends the window's position. The fixes are small patches
+# sends the window's position; its XEmbed host (the hosting tests' plug-in
+# windows) can call into an editor already closed. The fixes are small patches
 # (cmake/patches/juce-<version>/, each hunk explained in the patch's header):
 # those at the top of that folder are for juce_audio_plugin_client, those in a
-# folder named after another module (juce_gui_basics/) for that module. At
-# configure time this script copies each patched module into the build tree,
-# applies the patches to the copy, and points JUCE's targets for that module at
-# the copy, so they compile the fixed sources instead of the installed ones.
+# folder named after another module (juce_gui_basics/, juce_gui_extra/) for
+# that module. At configure time this script copies each patched module into
+# the build tree, applies the patches to the copy, and points JUCE's targets
+# for that module at the copy, so they compile the fixed sources instead of the
+# installed ones.
 #
 # The patches are made for one JUCE version and must apply exactly (no fuzz):
 # with any other JUCE the configure stops and says what to do.
@@ -139,3 +141,4 @@ brashivore_patch_juce_module(juce_audio_plugin_client "${BRASHIVORE_JUCE_PATCH_D
     TARGETS juce_audio_plugin_client_VST3 juce_audio_plugin_client_LV2 juce_audio_plugin_client_Standalone)
 # Every program that links JUCE's GUI modules.
 brashivore_patch_juce_module(juce_gui_basics "${BRASHIVORE_JUCE_PATCH_DIR}/juce_gui_basics" TARGETS juce_gui_basics)
+brashivore_patch_juce_module(juce_gui_extra "${BRASHIVORE_JUCE_PATCH_DIR}/juce_gui_extra" TARGETS juce_gui_extra)
