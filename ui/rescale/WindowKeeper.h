@@ -10,8 +10,8 @@ namespace tobRescale
 // Keeps a desktop window inside the user area of its display: when the window
 // is put somewhere before it shows, is shown, or its size changes so that it
 // would run off the display, it is moved (as little as needed) until it and
-// its frame fit. Only for a window
-// this program owns (the Standalone's): a plug-in's window belongs to its host.
+// its frame fit. Only for a window this program owns (the Standalone's): a
+// plug-in's window belongs to its host.
 //
 // The keeper answers only the window's size and its showing, never a move of a
 // window that shows: a move it did not ask for is the user's (a drag, a window
