@@ -116,6 +116,12 @@ TEST_F (InProcessEditorEndToEnd, TypingValuesAfterATap)
     e2e::Stories::typeValuesAfterATap (*session);
 }
 
+TEST_F (InProcessEditorEndToEnd, MovingTheKeyboardAwayFromAnEntry)
+{
+    ASSERT_TRUE (session->openEditor());
+    e2e::Stories::moveTheKeyboardAwayFromAnEntry (*session);
+}
+
 TEST_F (InProcessEditorEndToEnd, DoubleClickingTheClipModeSlider)
 {
     ASSERT_TRUE (session->openEditor());
