@@ -116,6 +116,12 @@ TEST_P (EditorEndToEnd, MovingTheKeyboardAwayFromAnEntry)
     e2e::Stories::moveTheKeyboardAwayFromAnEntry (*session);
 }
 
+TEST_P (EditorEndToEnd, PressingAShortcutRightAfterAFaderEntry)
+{
+    ASSERT_TRUE (open());
+    e2e::Stories::pressAShortcutRightAfterAFaderEntry (*session);
+}
+
 TEST_P (EditorEndToEnd, DoubleClickingTheClipModeSlider)
 {
     ASSERT_TRUE (open());

@@ -122,6 +122,12 @@ TEST_F (InProcessEditorEndToEnd, MovingTheKeyboardAwayFromAnEntry)
     e2e::Stories::moveTheKeyboardAwayFromAnEntry (*session);
 }
 
+TEST_F (InProcessEditorEndToEnd, PressingAShortcutRightAfterAFaderEntry)
+{
+    ASSERT_TRUE (session->openEditor());
+    e2e::Stories::pressAShortcutRightAfterAFaderEntry (*session);
+}
+
 TEST_F (InProcessEditorEndToEnd, DoubleClickingTheClipModeSlider)
 {
     ASSERT_TRUE (session->openEditor());

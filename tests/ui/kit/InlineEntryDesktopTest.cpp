@@ -167,6 +167,81 @@ TEST_F (InlineEntryDesktop, DestroyingTheSliderWithAFocusedCapsuleCallsNothingAn
     EXPECT_EQ (content.otherClicks, 1);
     EXPECT_EQ (content.caption.getText(), "in");
 }
+// An entry that closes with the keyboard gives it back to the window's own
+// keyboard handling (here the window itself, the editor in the plug-in), so the
+// next key is a shortcut again at once; a click on another control that takes
+// the keyboard leaves it there (its keys still reach the window's handling).
+TEST_F (InlineEntryDesktop, ClosingAnEntryGivesTheKeyboardBackToTheWindow)
+{
+    struct KeyCounter : juce::KeyListener
+    {
+        int keys = 0;
+        bool keyPressed (const juce::KeyPress&, juce::Component*) override
+        {
+            ++keys;
+            return true;
+        }
+    } shortcuts;
+    content.setWantsKeyboardFocus (true);
+    content.addKeyListener (&shortcuts);
+    const juce::ScopeGuard removeListener { [this, &shortcuts] { content.removeKeyListener (&shortcuts); } };
+
+    struct Entry
+    {
+        const char* what;
+        InteractiveSlider& slider;
+    };
+    const Entry entries[] { { "label editor", content.plain }, { "capsule", content.captioned } };
+    struct Case
+    {
+        const char* what;
+        std::function<void (InlineEntryDesktop&)> close;
+        juce::Component& keyboardAfter;
+        bool focusNoticeAfterReturn = false;
+    };
+    const Case cases[] {
+        { "Return", [] (InlineEntryDesktop& t) { t.window->key (juce::KeyPress::returnKey); }, content },
+        { "Escape", [] (InlineEntryDesktop& t) { t.window->key (juce::KeyPress::escapeKey); }, content },
+        { "a click on another control", [] (InlineEntryDesktop& t) { t.window->click (t.centreOf (t.content.other)); }, content.other },
+        // The window's notice of having the keyboard again, late behind a tap,
+        // silently hands it to the control that had it: a closing entry leaves it there.
+        { "Return, then the window's late focus notice",
+          [] (InlineEntryDesktop& t) {
+              t.window->key (juce::KeyPress::returnKey);
+              t.window->peer()->handleFocusGain();
+          },
+          content.other, true },
+    };
+    auto* peer = window->peer();
+    for (const auto& e : entries)
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (std::string (e.what) + ", " + c.what);
+            const auto before = e.slider.getValue();
+            if (c.focusNoticeAfterReturn)
+            {
+                content.other.grabKeyboardFocus();
+                peer->handleFocusLoss();
+            }
+            window->doubleClick (centreOf (e.slider));
+            ASSERT_TRUE (e.slider.isInlineEditorOpen());
+            window->type ("1");
+            c.close (*this);
+            ASSERT_TRUE (ui_test::pumpUntil ([&] { return ! e.slider.isInlineEditorOpen(); }));
+
+            EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), &c.keyboardAfter);
+            shortcuts.keys = 0;
+            window->type ("i");
+            EXPECT_EQ (shortcuts.keys, 1);
+
+            e.slider.setValue (before, juce::dontSendNotification);
+            ui_test::pumpUntil ([&] { return e.slider.getInlineCapsule() == nullptr; }, 500);
+            window->click ({ 350.0f, 20.0f });
+        }
+    }
+}
+
 // In a host the window's keyboard focus settles on the host's time. Both
 // entries keep the keyboard when the window's own focus notice is handled only
 // after the double-click (a touchpad's tap), and when the X server's focus

@@ -546,6 +546,36 @@ void moveTheKeyboardAwayFromAnEntry (EditorSession& s)
         s.keepScreen ("keyboard-moved");
 }
 
+void pressAShortcutRightAfterAFaderEntry (EditorSession& s)
+{
+    ASSERT_TRUE (waitForDefaultPreset (s));
+    settle (s);
+    struct Case
+    {
+        const char* what;
+        Box fader;
+        const char* closingKey;
+    };
+    const Case cases[] { { "in, Return", EditorGeometry::inputKnob, "Return" },
+                         { "in, Escape", EditorGeometry::inputKnob, "Escape" },
+                         { "out, Return", EditorGeometry::outputKnob, "Return" },
+                         { "out, Escape", EditorGeometry::outputKnob, "Escape" } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        s.click (StoryLayout::inertSpot);
+        s.doubleClick (c.fader.centreX(), c.fader.centreY());
+        s.waitUntilStill();
+        s.typeText ("3");
+        s.key (c.closingKey);
+        const auto otherSlot = s.stateAttribute ("isStateA") == "1" ? "0" : "1";
+        s.key ("a");
+        EXPECT_TRUE (stateIs (s, "isStateA", otherSlot, 1000)) << "A did not switch the slot";
+    }
+    if (::testing::Test::HasFailure())
+        s.keepScreen ("shortcut-after-entry");
+}
+
 void doubleClickTheClipModeSlider (EditorSession& s)
 {
     auto* clipMode = s.parameter ("ClipMode");

@@ -56,6 +56,10 @@ void typeValuesAfterATap (EditorSession& session);
 // ended (with the keyboard back in the editor's window, typing changes nothing).
 void moveTheKeyboardAwayFromAnEntry (EditorSession& session);
 
+// A value typed into the in or the out fader's entry and Return, or Escape:
+// the next shortcut key (A) acts at once, without a click into the editor first.
+void pressAShortcutRightAfterAFaderEntry (EditorSession& session);
+
 // Double-click the clip-mode slider away from "HARD": it returns to "HARD",
 // and keys typed afterwards go nowhere (no entry field opens on the slider).
 void doubleClickTheClipModeSlider (EditorSession& session);
