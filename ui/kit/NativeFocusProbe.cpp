@@ -16,6 +16,7 @@
 struct NativeFocusProbe::Server
 {
     decltype (&::XOpenDisplay) openDisplay = nullptr;
+    decltype (&::XCloseDisplay) closeDisplay = nullptr;
     decltype (&::XConnectionNumber) connectionNumber = nullptr;
     decltype (&::XGetInputFocus) getInputFocus = nullptr;
     decltype (&::XQueryTree) queryTree = nullptr;
@@ -29,20 +30,29 @@ struct NativeFocusProbe::Server
         const char* name = std::getenv ("DISPLAY");
         if (name == nullptr || *name == 0)
             return;
-        // Never closed: the library and the connection stay for the process' life.
+        // The library stays loaded for the process' life, as the framework's does.
         void* library = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
         if (library == nullptr)
             return;
         load (library, openDisplay, "XOpenDisplay");
+        load (library, closeDisplay, "XCloseDisplay");
         load (library, connectionNumber, "XConnectionNumber");
         load (library, getInputFocus, "XGetInputFocus");
         load (library, queryTree, "XQueryTree");
         load (library, queryPointer, "XQueryPointer");
         load (library, getGeometry, "XGetGeometry");
         load (library, free, "XFree");
-        if (openDisplay != nullptr && connectionNumber != nullptr && getInputFocus != nullptr && queryTree != nullptr
-            && queryPointer != nullptr && getGeometry != nullptr && free != nullptr)
+        if (openDisplay != nullptr && closeDisplay != nullptr && connectionNumber != nullptr && getInputFocus != nullptr
+            && queryTree != nullptr && queryPointer != nullptr && getGeometry != nullptr && free != nullptr)
             display = openDisplay (name);
+    }
+
+    // At exit, or when a host unloads the plug-in: a plug-in loaded again
+    // opens its own, so none is left behind in the host.
+    ~Server()
+    {
+        if (isThere())
+            closeDisplay (display);
     }
 
     template <typename Fn>

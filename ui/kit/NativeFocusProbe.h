@@ -4,7 +4,8 @@
 // this program's native windows (a component peer's handle).
 //
 // On X11 the server is asked over a connection of this helper's own, opened on
-// first use and kept for the life of the process, never over the framework's:
+// first use and kept until the process ends or a host unloads the plug-in,
+// never over the framework's:
 // a round trip on the framework's connection from outside its event handling
 // pulls pending events into Xlib's queue, where the framework's loop does not
 // look for them. libX11 is looked up at run time, as the framework does, so
