@@ -107,6 +107,21 @@ TEST_P (EditorEndToEnd, TypingValuesAfterATap)
     e2e::Stories::typeValuesAfterATap (*session);
 }
 
+TEST_P (EditorEndToEnd, MovingTheKeyboardAwayFromAnEntry)
+{
+    // The host's window holds the plug-in's in both formats alike: one run is enough.
+    if (GetParam() != Format::lv2)
+        GTEST_SKIP() << "the LV2 run covers it";
+    ASSERT_TRUE (open());
+    e2e::Stories::moveTheKeyboardAwayFromAnEntry (*session);
+}
+
+TEST_P (EditorEndToEnd, PressingAShortcutRightAfterAFaderEntry)
+{
+    ASSERT_TRUE (open());
+    e2e::Stories::pressAShortcutRightAfterAFaderEntry (*session);
+}
+
 TEST_P (EditorEndToEnd, DoubleClickingTheClipModeSlider)
 {
     ASSERT_TRUE (open());

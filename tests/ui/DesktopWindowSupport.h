@@ -23,16 +23,21 @@ bool pumpUntil (Predicate&& done, int maxMs = 2000)
     return true;
 }
 
-// A top-level window for a test: on the desktop, in front, with the keyboard focus.
+// A top-level window for a test: on the desktop, in front, with the keyboard
+// focus. Given a native window, it is put inside that one instead, as a host
+// puts a plug-in's editor.
 class DesktopWindow
 {
 public:
-    explicit DesktopWindow (juce::Component& content) : comp (content)
+    explicit DesktopWindow (juce::Component& content, void* nativeParent = nullptr) : comp (content)
     {
         const char* display = std::getenv ("DISPLAY");
         if (display == nullptr || *display == 0)
             return; // no X server: hasFocus() stays false and the caller skips
-        comp.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        if (nativeParent != nullptr)
+            comp.addToDesktop (0, nativeParent);
+        else
+            comp.addToDesktop (juce::ComponentPeer::windowIsTemporary);
         comp.setVisible (true);
         comp.toFront (true);
         pumpUntil ([this] { return comp.isShowing() && comp.getPeer() != nullptr && comp.getPeer()->isFocused(); });

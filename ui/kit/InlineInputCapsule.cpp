@@ -114,12 +114,16 @@ void InlineInputCapsule::commit()
         return;
     state = closing; // before the callback: a focus change inside it must not cancel too
     stopListeningGlobally();
+    textField.endEntry();
     const auto text = textField.getText().trim();
     juce::Component::SafePointer<InlineInputCapsule> self (this);
     if (onCommit)
         onCommit (text);
     if (self != nullptr)
+    {
+        handKeyboardBack();
         startClosing();
+    }
 }
 
 void InlineInputCapsule::cancel()
@@ -128,11 +132,36 @@ void InlineInputCapsule::cancel()
         return;
     state = closing;
     stopListeningGlobally();
+    textField.endEntry();
     juce::Component::SafePointer<InlineInputCapsule> self (this);
     if (onCancel)
         onCancel();
     if (self != nullptr)
+    {
+        handKeyboardBack();
         startClosing();
+    }
+}
+
+void InlineInputCapsule::handKeyboardBack()
+{
+    // The field would hold the keyboard through the closing fade and then drop
+    // it on deletion to no component at all: the editor's shortcut keys would
+    // do nothing until the next click. It goes back to the closest enclosing
+    // component that takes it (the editor), as it does from the knobs' label
+    // editor, whose label hides while its field has it. A keyboard the user
+    // already took elsewhere stays there.
+    if (! textField.hasKeyboardFocus (false))
+        return;
+    for (auto* c = getParentComponent(); c != nullptr; c = c->getParentComponent())
+    {
+        if (c->getWantsKeyboardFocus() && c->isShowing())
+        {
+            c->grabKeyboardFocus();
+            return;
+        }
+    }
+    textField.giveAwayKeyboardFocus();
 }
 
 void InlineInputCapsule::startClosing()

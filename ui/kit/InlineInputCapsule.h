@@ -11,7 +11,8 @@
 // editable. It widens beyond its standard size when the typed text would not
 // fit, so the whole text stays in view. It owns itself: it deletes itself at the end of its closing fade
 // (or is deleted by whoever dismisses it at once). Return commits; Escape, a
-// loss of focus or a mouse press anywhere outside it cancels.
+// loss of focus or a mouse press anywhere outside it cancels. Closing hands the
+// keyboard back to the editor when the field still has it.
 class InlineInputCapsule : public juce::Component, private juce::Timer
 {
 public:
@@ -62,6 +63,7 @@ private:
     void timerCallback() override { tickFade(); }
     void commit();
     void cancel();
+    void handKeyboardBack();
     void startClosing();
     void stopListeningGlobally();
     void fitToText();

@@ -116,6 +116,18 @@ TEST_F (InProcessEditorEndToEnd, TypingValuesAfterATap)
     e2e::Stories::typeValuesAfterATap (*session);
 }
 
+TEST_F (InProcessEditorEndToEnd, MovingTheKeyboardAwayFromAnEntry)
+{
+    ASSERT_TRUE (session->openEditor());
+    e2e::Stories::moveTheKeyboardAwayFromAnEntry (*session);
+}
+
+TEST_F (InProcessEditorEndToEnd, PressingAShortcutRightAfterAFaderEntry)
+{
+    ASSERT_TRUE (session->openEditor());
+    e2e::Stories::pressAShortcutRightAfterAFaderEntry (*session);
+}
+
 TEST_F (InProcessEditorEndToEnd, DoubleClickingTheClipModeSlider)
 {
     ASSERT_TRUE (session->openEditor());

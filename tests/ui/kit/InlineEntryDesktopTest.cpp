@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "ui/DesktopWindowSupport.h"
+#include "ui/e2e/support/ForeignWindow.h"
+#include "ui/e2e/support/RealInput.h"
 #include "ui/kit/InlineInputCapsule.h"
 #include "ui/kit/InteractiveSlider.h"
+#include "ui/kit/NativeFocusProbe.h"
 
 namespace
 {
@@ -164,12 +167,88 @@ TEST_F (InlineEntryDesktop, DestroyingTheSliderWithAFocusedCapsuleCallsNothingAn
     EXPECT_EQ (content.otherClicks, 1);
     EXPECT_EQ (content.caption.getText(), "in");
 }
+// An entry that closes with the keyboard gives it back to the window's own
+// keyboard handling (here the window itself, the editor in the plug-in), so the
+// next key is a shortcut again at once; a click on another control that takes
+// the keyboard leaves it there (its keys still reach the window's handling).
+TEST_F (InlineEntryDesktop, ClosingAnEntryGivesTheKeyboardBackToTheWindow)
+{
+    struct KeyCounter : juce::KeyListener
+    {
+        int keys = 0;
+        bool keyPressed (const juce::KeyPress&, juce::Component*) override
+        {
+            ++keys;
+            return true;
+        }
+    } shortcuts;
+    content.setWantsKeyboardFocus (true);
+    content.addKeyListener (&shortcuts);
+    const juce::ScopeGuard removeListener { [this, &shortcuts] { content.removeKeyListener (&shortcuts); } };
+
+    struct Entry
+    {
+        const char* what;
+        InteractiveSlider& slider;
+    };
+    const Entry entries[] { { "label editor", content.plain }, { "capsule", content.captioned } };
+    struct Case
+    {
+        const char* what;
+        std::function<void (InlineEntryDesktop&)> close;
+        juce::Component& keyboardAfter;
+        bool focusNoticeAfterReturn = false;
+    };
+    const Case cases[] {
+        { "Return", [] (InlineEntryDesktop& t) { t.window->key (juce::KeyPress::returnKey); }, content },
+        { "Escape", [] (InlineEntryDesktop& t) { t.window->key (juce::KeyPress::escapeKey); }, content },
+        { "a click on another control", [] (InlineEntryDesktop& t) { t.window->click (t.centreOf (t.content.other)); }, content.other },
+        // The window's notice of having the keyboard again, late behind a tap,
+        // silently hands it to the control that had it: a closing entry leaves it there.
+        { "Return, then the window's late focus notice",
+          [] (InlineEntryDesktop& t) {
+              t.window->key (juce::KeyPress::returnKey);
+              t.window->peer()->handleFocusGain();
+          },
+          content.other, true },
+    };
+    auto* peer = window->peer();
+    for (const auto& e : entries)
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (std::string (e.what) + ", " + c.what);
+            const auto before = e.slider.getValue();
+            if (c.focusNoticeAfterReturn)
+            {
+                content.other.grabKeyboardFocus();
+                peer->handleFocusLoss();
+            }
+            window->doubleClick (centreOf (e.slider));
+            ASSERT_TRUE (e.slider.isInlineEditorOpen());
+            window->type ("1");
+            c.close (*this);
+            ASSERT_TRUE (ui_test::pumpUntil ([&] { return ! e.slider.isInlineEditorOpen(); }));
+
+            EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), &c.keyboardAfter);
+            shortcuts.keys = 0;
+            window->type ("i");
+            EXPECT_EQ (shortcuts.keys, 1);
+
+            e.slider.setValue (before, juce::dontSendNotification);
+            ui_test::pumpUntil ([&] { return e.slider.getInlineCapsule() == nullptr; }, 500);
+            window->click ({ 350.0f, 20.0f });
+        }
+    }
+}
+
 // In a host the window's keyboard focus settles on the host's time. Both
 // entries keep the keyboard when the window's own focus notice is handled only
-// after the double-click (a touchpad's tap), and when the window loses the
-// keyboard once right after opening with the pointer still over it. Once
-// something is typed, or with the pointer gone elsewhere (the user clicked into
-// another window), a loss of the window's keyboard ends the entry as before.
+// after the double-click (a touchpad's tap), and when the X server's focus
+// leaves the window for no window once, right after opening, with the pointer
+// still over it. Once something is typed, or with the pointer gone elsewhere
+// (the user clicked into another window), a loss of the window's keyboard ends
+// the entry as before. (Where else the keyboard may go: InlineEntryInAHostWindow.)
 TEST_F (InlineEntryDesktop, EntriesKeepTheKeyboardWhileTheWindowsFocusSettles)
 {
     struct Entry
@@ -201,6 +280,8 @@ TEST_F (InlineEntryDesktop, EntriesKeepTheKeyboardWhileTheWindowsFocusSettles)
                          { "user goes to another window", Settling::userGoesToAnotherWindow, false } };
 
     auto* peer = window->peer();
+    e2e::RealInput input;
+    ASSERT_TRUE (input.isAvailable());
     content.other.setWantsKeyboardFocus (true);
     // The cases move the real pointer; the tests after these find it where it was.
     const juce::ScopeGuard pointerBack { [was = juce::Desktop::getMousePosition()] { juce::Desktop::setMousePosition (was); } };
@@ -230,7 +311,7 @@ TEST_F (InlineEntryDesktop, EntriesKeepTheKeyboardWhileTheWindowsFocusSettles)
             ASSERT_TRUE (e.slider.isInlineEditorOpen());
 
             if (c.settling == Settling::hostTakesTheKeyboardOnce)
-                peer->handleFocusLoss();
+                input.focusNoWindow();
             if (c.settling == Settling::windowLosesTheKeyboardAfterTyping)
             {
                 window->type (text);
@@ -264,6 +345,205 @@ TEST_F (InlineEntryDesktop, EntriesKeepTheKeyboardWhileTheWindowsFocusSettles)
             // double-click from counting on from this one.
             ui_test::pumpUntil ([&] { return e.slider.getInlineCapsule() == nullptr; }, 500);
             window->click ({ 350.0f, 20.0f });
+        }
+    }
+}
+// The entries inside a host's window (another X client's), as a plug-in's
+// editor is shown, with real pointer, clicks and keys through XTest and the X
+// server's keyboard focus moved as hosts and window managers move it.
+struct InlineEntryInAHostWindow : ::testing::Test
+{
+    // Another top-level window of this program (another plug-in instance's editor).
+    struct KeyTaker : juce::Component
+    {
+        int keys = 0;
+        KeyTaker()
+        {
+            setWantsKeyboardFocus (true);
+            setBounds (600, 400, 200, 100);
+        }
+        bool keyPressed (const juce::KeyPress&) override
+        {
+            ++keys;
+            return true;
+        }
+    };
+
+    EntryWindow content;
+    KeyTaker anotherEditor;
+    e2e::RealInput input;
+    const juce::Point<int> pointerWas = input.pointer();
+    const juce::Point<int> hostOrigin { 100, 100 };
+    e2e::ForeignWindow host { { hostOrigin.x, hostOrigin.y, 400, 300 } };
+    e2e::ForeignWindow anotherProgram { { 600, 100, 300, 200 } };
+    std::unique_ptr<ui_test::DesktopWindow> anotherEditorsFrame, window;
+
+    void SetUp() override
+    {
+        if (! host.isValid() || ! input.isAvailable())
+            GTEST_SKIP() << "no X server with XTest (run under xvfb-run)";
+        anotherEditorsFrame = std::make_unique<ui_test::DesktopWindow> (anotherEditor);
+        window = std::make_unique<ui_test::DesktopWindow> (content, (void*) (juce::pointer_sized_uint) host.window());
+        if (! window->hasFocus())
+            GTEST_SKIP() << "the window inside the host's did not get the keyboard";
+    }
+    void TearDown() override
+    {
+        window.reset();
+        anotherEditorsFrame.reset();
+        input.moveTo (pointerWas); // the tests after these find the pointer where it was
+    }
+
+    static unsigned long nativeWindowOf (const ui_test::DesktopWindow& w)
+    {
+        return (unsigned long) (juce::pointer_sized_uint) w.peer()->getNativeHandle();
+    }
+    unsigned long editorWindow() const { return nativeWindowOf (*window); }
+
+    // On the screen: the host's window holds the editor's at its top left.
+    juce::Point<int> centreOf (juce::Component& c) const
+    {
+        return hostOrigin + content.getLocalPoint (&c, c.getLocalBounds().getCentre());
+    }
+
+    void tap (juce::Point<int> screen)
+    {
+        input.moveTo (screen);
+        ui_test::pumpUntil ([] { return false; }, 30);
+        input.press();
+        input.release();
+    }
+};
+
+// Where the X server's keyboard focus and the pointer are, seen from the
+// editor's window inside the host's.
+TEST_F (InlineEntryInAHostWindow, TheProbeTellsWhereTheKeyboardAndThePointerAre)
+{
+    using Keyboard = NativeFocusProbe::Keyboard;
+    const auto look = [this] { return NativeFocusProbe::look (window->peer()->getNativeHandle()); };
+    struct Case
+    {
+        const char* what;
+        std::function<void()> moveTheKeyboard;
+        Keyboard expected;
+    };
+    const Case cases[] {
+        { "the editor's window", [this] { input.focusWindow (editorWindow()); }, Keyboard::thisWindow },
+        { "the host's window, which holds it", [this] { input.focusWindow (host.window()); }, Keyboard::holdingWindow },
+        { "the focus window beside it in the host's", [this] { input.focusWindow (host.focusWindow()); }, Keyboard::holdingWindow },
+        { "no window", [this] { input.focusNoWindow(); }, Keyboard::noWindow },
+        { "another program's window", [this] { input.focusWindow (anotherProgram.window()); }, Keyboard::otherWindow },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        c.moveTheKeyboard();
+        EXPECT_EQ (look().keyboard, c.expected);
+    }
+
+    input.moveTo (centreOf (content.plain));
+    EXPECT_TRUE (look().pointerInside);
+    input.moveTo (hostOrigin + juce::Point<int> (content.getWidth() + 20, 10)); // on the host's window, beside the editor
+    EXPECT_FALSE (look().pointerInside);
+    EXPECT_EQ (NativeFocusProbe::look (nullptr).keyboard, Keyboard::unknown);
+}
+
+// The host settling the click that opened the entry takes the keyboard into
+// its own window (jalv.gtk3 into GTK's focus window inside the window that
+// holds the editor): the entry takes it back. Any other move of the keyboard
+// ends the entry and leaves the keyboard where it went: to another program's
+// window or another top-level window of this program, or anywhere a second
+// after opening. Nothing typed then reaches the entry.
+TEST_F (InlineEntryInAHostWindow, EntriesTakeTheKeyboardBackOnlyFromTheHostSettlingTheClick)
+{
+    struct Entry
+    {
+        const char* what;
+        InteractiveSlider& slider;
+        const int& changes;
+        const char* typed;
+        bool isLabelEditor;
+    };
+    const Entry entries[] { { "label editor", content.plain, content.plainChanges, "3.5", true },
+                            { "capsule", content.captioned, content.captionedChanges, "-1.5", false } };
+
+    enum class Target
+    {
+        hostsWindow,
+        hostsFocusWindow,
+        anotherProgramsWindow,
+        anotherEditorsWindow
+    };
+    struct Case
+    {
+        const char* what;
+        Target target;
+        int afterMs; // after the entry opened
+        bool keeps;
+        // The knobs' label editor is modal (JUCE's Label): while it is open the
+        // framework hands the keyboard from any other window of this program back to its own.
+        bool labelEditorToo = true;
+    };
+    const Case cases[] { { "the host's window at once", Target::hostsWindow, 0, true },
+                         { "the focus window inside the host's window at once", Target::hostsFocusWindow, 0, true },
+                         { "the host's window a second after opening", Target::hostsWindow, 1000, false },
+                         { "another program's window at once", Target::anotherProgramsWindow, 0, false },
+                         { "another program's window a second after opening", Target::anotherProgramsWindow, 1000, false },
+                         { "another editor's window of this program at once", Target::anotherEditorsWindow, 0, false, false } };
+
+    for (const auto& e : entries)
+    {
+        for (const auto& c : cases)
+        {
+            if (e.isLabelEditor && ! c.labelEditorToo)
+                continue;
+            SCOPED_TRACE (std::string (e.what) + ", " + c.what);
+            const auto before = e.slider.getValue();
+            const auto changesBefore = e.changes;
+
+            // A tapped double-click; the pointer rests where it was.
+            tap (centreOf (e.slider));
+            input.press();
+            input.release();
+            ASSERT_TRUE (ui_test::pumpUntil ([&] { return e.slider.isInlineEditorOpen(); }));
+            if (c.afterMs > 0)
+                ui_test::pumpUntil ([] { return false; }, c.afterMs);
+
+            const auto target = c.target == Target::hostsWindow             ? host.window()
+                                : c.target == Target::hostsFocusWindow     ? host.focusWindow()
+                                : c.target == Target::anotherProgramsWindow ? anotherProgram.window()
+                                                                            : nativeWindowOf (*anotherEditorsFrame);
+            const auto keysBefore = anotherProgram.keysReceived() + anotherEditor.keys;
+            input.focusWindow (target);
+            ui_test::pumpUntil ([] { return false; }, 200);
+            input.typeText (e.typed);
+            input.key ("Return");
+
+            if (c.keeps)
+            {
+                EXPECT_TRUE (ui_test::pumpUntil ([&] { return e.changes > changesBefore; }));
+                EXPECT_EQ (e.slider.getValue(), juce::String (e.typed).getDoubleValue());
+                EXPECT_EQ (input.focusedWindow(), editorWindow());
+            }
+            else
+            {
+                EXPECT_TRUE (ui_test::pumpUntil ([&] { return ! e.slider.isInlineEditorOpen(); }));
+                ui_test::pumpUntil ([] { return false; }, 100);
+                EXPECT_EQ (e.slider.getValue(), before);
+                EXPECT_EQ (e.changes, changesBefore);
+                EXPECT_EQ (input.focusedWindow(), target) << "the keyboard did not stay where it went";
+                if (c.target == Target::anotherProgramsWindow || c.target == Target::anotherEditorsWindow)
+                {
+                    EXPECT_GT (anotherProgram.keysReceived() + anotherEditor.keys, keysBefore) << "the other window got none of the typing";
+                }
+            }
+
+            e.slider.setValue (before, juce::dontSendNotification);
+            // The keyboard back in the editor's window, the closing fade over,
+            // and a click elsewhere, so the next double-click does not count on from this one.
+            ui_test::pumpUntil ([&] { return e.slider.getInlineCapsule() == nullptr; }, 500);
+            tap (hostOrigin + juce::Point<int> (350, 20));
+            ASSERT_TRUE (ui_test::pumpUntil ([&] { return input.focusedWindow() == editorWindow(); }));
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "EditorStories.h"
 
+#include "ForeignWindow.h"
 #include "GestureLog.h"
 #include "PluginFiles.h"
 #include "StoryLayout.h"
@@ -476,6 +477,103 @@ void typeValuesAfterATap (EditorSession& s)
     }
     if (::testing::Test::HasFailure())
         s.keepScreen ("tapped-value");
+}
+
+void moveTheKeyboardAwayFromAnEntry (EditorSession& s)
+{
+    ASSERT_NE (s.parameter ("Drive"), nullptr);
+    ASSERT_NE (s.parameter ("Input"), nullptr);
+    ASSERT_TRUE (waitForDefaultPreset (s));
+    settle (s);
+    const auto editor = s.getWindow().editorScreenBounds();
+    ForeignWindow anotherProgram ({ editor.getRight() + 20, editor.getY(), 240, 160 });
+    ASSERT_TRUE (anotherProgram.isValid());
+    auto* hostPeer = s.getWindow().getWindow().getPeer();
+    ASSERT_NE (hostPeer, nullptr);
+    const auto hostsWindow = (unsigned long) (juce::pointer_sized_uint) hostPeer->getNativeHandle();
+
+    struct Case
+    {
+        const char* what;
+        Box control;
+        const char* id;
+        const char* typed;
+        float typedValue;
+        bool toTheHost; // else to another program
+        int afterMs;    // after the entry opened
+    };
+    const Case cases[] {
+        { "Drive, the host's window at once", EditorGeometry::driveKnob, "Drive", "42", driveNormalised (42.0), true, 0 },
+        { "Drive, another program at once", EditorGeometry::driveKnob, "Drive", "57", driveNormalised (57.0), false, 0 },
+        { "Drive, another program a second after opening", EditorGeometry::driveKnob, "Drive", "57", driveNormalised (57.0), false, 1000 },
+        { "in, the host's window at once", EditorGeometry::inputKnob, "Input", "-6.5", gainNormalised (-6.5), true, 0 },
+        { "in, another program at once", EditorGeometry::inputKnob, "Input", "-7.5", gainNormalised (-7.5), false, 0 },
+        { "in, another program a second after opening", EditorGeometry::inputKnob, "Input", "-7.5", gainNormalised (-7.5), false, 1000 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        s.click (StoryLayout::inertSpot);
+        const auto before = s.value (c.id);
+        s.doubleClick (c.control.centreX(), c.control.centreY()); // each press released at once
+        if (c.afterMs > 0)
+            s.pump (c.afterMs);
+        const auto keysBefore = anotherProgram.keysReceived();
+        const auto target = c.toTheHost ? hostsWindow : anotherProgram.window();
+        s.input().focusWindow (target);
+        s.pump (200);
+        s.typeText (c.typed);
+        s.key ("Return");
+
+        if (c.toTheHost)
+        {
+            EXPECT_TRUE (valueNear (s, c.id, c.typedValue)) << c.id << " is " << s.value (c.id);
+            continue;
+        }
+        s.pump (200);
+        EXPECT_NEAR (s.value (c.id), before, valueTolerance) << "the typing reached the entry";
+        EXPECT_EQ (s.input().focusedWindow(), target) << "the keyboard did not stay where it went";
+        EXPECT_GT (anotherProgram.keysReceived(), keysBefore) << "the other program got none of the typing";
+
+        s.input().focusWindow (s.input().windowUnderPointer());
+        s.pump (200);
+        s.typeText ("7");
+        s.key ("Return");
+        s.pump (200);
+        EXPECT_NEAR (s.value (c.id), before, valueTolerance) << "the entry was still open";
+    }
+    if (::testing::Test::HasFailure())
+        s.keepScreen ("keyboard-moved");
+}
+
+void pressAShortcutRightAfterAFaderEntry (EditorSession& s)
+{
+    ASSERT_TRUE (waitForDefaultPreset (s));
+    settle (s);
+    struct Case
+    {
+        const char* what;
+        Box fader;
+        const char* closingKey;
+    };
+    const Case cases[] { { "in, Return", EditorGeometry::inputKnob, "Return" },
+                         { "in, Escape", EditorGeometry::inputKnob, "Escape" },
+                         { "out, Return", EditorGeometry::outputKnob, "Return" },
+                         { "out, Escape", EditorGeometry::outputKnob, "Escape" } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        s.click (StoryLayout::inertSpot);
+        s.doubleClick (c.fader.centreX(), c.fader.centreY());
+        s.waitUntilStill();
+        s.typeText ("3");
+        s.key (c.closingKey);
+        const auto otherSlot = s.stateAttribute ("isStateA") == "1" ? "0" : "1";
+        s.key ("a");
+        EXPECT_TRUE (stateIs (s, "isStateA", otherSlot, 1000)) << "A did not switch the slot";
+    }
+    if (::testing::Test::HasFailure())
+        s.keepScreen ("shortcut-after-entry");
 }
 
 void doubleClickTheClipModeSlider (EditorSession& s)

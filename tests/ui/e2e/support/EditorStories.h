@@ -47,6 +47,19 @@ void typeAValueAsOneGesture (EditorSession& session);
 // the in fader: each entry takes the typed value and Return commits it.
 void typeValuesAfterATap (EditorSession& session);
 
+// A value entry open (a tapped double-click on the Drive knob, then on the in
+// fader) and the pointer resting on it, the keyboard moves as a host or a
+// window manager moves it. To the host's window right away (the host settling
+// the click): the entry keeps the keyboard and takes the typed value. To
+// another program's window, at once or a second after opening: that window
+// keeps the keyboard and gets the typing, the value stays, and the entry has
+// ended (with the keyboard back in the editor's window, typing changes nothing).
+void moveTheKeyboardAwayFromAnEntry (EditorSession& session);
+
+// A value typed into the in or the out fader's entry and Return, or Escape:
+// the next shortcut key (A) acts at once, without a click into the editor first.
+void pressAShortcutRightAfterAFaderEntry (EditorSession& session);
+
 // Double-click the clip-mode slider away from "HARD": it returns to "HARD",
 // and keys typed afterwards go nowhere (no entry field opens on the slider).
 void doubleClickTheClipModeSlider (EditorSession& session);

@@ -39,6 +39,12 @@ const XLibrary& XLibrary::get()
         load (x11, l.getWindowAttributes, "XGetWindowAttributes");
         load (x11, l.resizeWindow, "XResizeWindow");
         load (x11, l.free, "XFree");
+        load (x11, l.createSimpleWindow, "XCreateSimpleWindow");
+        load (x11, l.mapWindow, "XMapWindow");
+        load (x11, l.destroyWindow, "XDestroyWindow");
+        load (x11, l.selectInput, "XSelectInput");
+        load (x11, l.pending, "XPending");
+        load (x11, l.nextEvent, "XNextEvent");
         load (xtst, l.testQueryExtension, "XTestQueryExtension");
         load (xtst, l.fakeMotion, "XTestFakeMotionEvent");
         load (xtst, l.fakeButton, "XTestFakeButtonEvent");
@@ -54,7 +60,9 @@ bool XLibrary::hasCore() const noexcept
            && defaultScreen != nullptr && rootWindow != nullptr && stringToKeysym != nullptr
            && keysymToKeycode != nullptr && queryPointer != nullptr && setInputFocus != nullptr
            && getInputFocus != nullptr && queryTree != nullptr && getWindowAttributes != nullptr
-           && resizeWindow != nullptr && free != nullptr && getImage != nullptr && displayWidth != nullptr && displayHeight != nullptr;
+           && resizeWindow != nullptr && free != nullptr && getImage != nullptr && displayWidth != nullptr && displayHeight != nullptr
+           && createSimpleWindow != nullptr && mapWindow != nullptr && destroyWindow != nullptr && selectInput != nullptr
+           && pending != nullptr && nextEvent != nullptr;
 }
 
 bool XLibrary::hasTest() const noexcept

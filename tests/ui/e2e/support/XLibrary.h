@@ -30,6 +30,12 @@ struct XLibrary
     decltype (&::XGetWindowAttributes) getWindowAttributes = nullptr;
     decltype (&::XResizeWindow) resizeWindow = nullptr;
     decltype (&::XFree) free = nullptr;
+    decltype (&::XCreateSimpleWindow) createSimpleWindow = nullptr;
+    decltype (&::XMapWindow) mapWindow = nullptr;
+    decltype (&::XDestroyWindow) destroyWindow = nullptr;
+    decltype (&::XSelectInput) selectInput = nullptr;
+    decltype (&::XPending) pending = nullptr;
+    decltype (&::XNextEvent) nextEvent = nullptr;
     decltype (&::XTestQueryExtension) testQueryExtension = nullptr;
     decltype (&::XTestFakeMotionEvent) fakeMotion = nullptr;
     decltype (&::XTestFakeButtonEvent) fakeButton = nullptr;

@@ -1,0 +1,37 @@
+#pragma once
+
+// A plain window of another X client, made on a connection of its own: another
+// program's top-level window, or a host's window to put a plug-in's editor
+// into. Inside it sits a 1 x 1 window like the one where GTK keeps the keyboard
+// focus of its windows. Both count the key presses the X server delivers to
+// them. The caller moves the keyboard there (RealInput::focusWindow) and runs
+// its own message loop.
+#include <juce_graphics/juce_graphics.h>
+
+#include <memory>
+
+namespace e2e
+{
+class ForeignWindow
+{
+public:
+    // A top-level window at `screenArea`, shown.
+    explicit ForeignWindow (juce::Rectangle<int> screenArea);
+    ~ForeignWindow();
+
+    // False without an X server.
+    bool isValid() const noexcept;
+
+    unsigned long window() const noexcept;
+    unsigned long focusWindow() const noexcept; // the small window inside it
+
+    // Key presses delivered to either window so far.
+    int keysReceived();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+
+    JUCE_DECLARE_NON_COPYABLE (ForeignWindow)
+};
+} // namespace e2e
