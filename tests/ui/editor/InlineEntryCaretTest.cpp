@@ -33,6 +33,22 @@ juce::TextEditor* openEntry (InteractiveSlider& slider)
     return nullptr;
 }
 
+// The editor as the host gets it (the wrapper that scales it), at a stored interface size.
+struct EditorAtSize
+{
+    EditorAtSize (testing_support::ProcessorHarness& harness, const ScopedStoredSize& storedSize, int percent)
+    {
+        if (! storedSize.settings.writePercent (percent))
+            return;
+        host.reset (harness.proc().createEditor());
+        if (auto* wrapper = dynamic_cast<tobRescale::Editor*> (host.get()))
+            editor = dynamic_cast<BrashivoreAudioProcessorEditor*> (wrapper->getWrappedEditor());
+    }
+
+    std::unique_ptr<juce::AudioProcessorEditor> host;
+    BrashivoreAudioProcessorEditor* editor = nullptr;
+};
+
 TEST (InlineEntryCaret, TheCaretStandsBetweenTheTypedCharactersAtEveryPositionAndSize)
 {
     EditorRig rig;
@@ -87,12 +103,10 @@ TEST (InlineEntryCaret, AtEitherEndOfTheTextTheCaretKeepsAClearPixelFromTheInk)
     for (const int percent : { 75, 100, 150, 200 })
     {
         SCOPED_TRACE (juce::String (percent) + " %");
-        ASSERT_TRUE (storedSize.settings.writePercent (percent));
-        std::unique_ptr<juce::AudioProcessorEditor> host (harness.proc().createEditor());
-        auto* wrapper = dynamic_cast<tobRescale::Editor*> (host.get());
-        ASSERT_NE (wrapper, nullptr);
-        auto* editor = dynamic_cast<BrashivoreAudioProcessorEditor*> (wrapper->getWrappedEditor());
-        ASSERT_NE (editor, nullptr);
+        EditorAtSize sized (harness, storedSize, percent);
+        ASSERT_NE (sized.editor, nullptr);
+        auto& host = *sized.host;
+        auto* editor = sized.editor;
 
         struct Case
         {
@@ -120,22 +134,24 @@ TEST (InlineEntryCaret, AtEitherEndOfTheTextTheCaretKeepsAClearPixelFromTheInk)
             field->insertTextAtCaret (c.typed);
             if (c.slider.getInlineCapsule() != nullptr)
                 pump (30); // the capsule grows to the text
-            const auto area = host->getLocalArea (field, field->getLocalBounds());
-            const auto withText = host->createComponentSnapshot (area);
-            field->setText ({}, false); // quietly: the capsule keeps its size
-            const auto withoutText = host->createComponentSnapshot (area);
-            field->setText (c.typed, false);
+            const auto area = host.getLocalArea (field, field->getLocalBounds());
 
             for (const bool atEnd : { false, true })
             {
+                // Pictures taken where the caret has scrolled the text to.
                 field->setCaretPosition (atEnd ? field->getTotalNumChars() : 0);
-                const int clear = kit_test::clearColumnsBesideCaret (*host, area, withText, withoutText, *field, atEnd);
+                const auto colour = field->findColour (juce::TextEditor::textColourId);
+                const auto withText = host.createComponentSnapshot (area);
+                field->applyColourToAllText (juce::Colours::transparentBlack, false);
+                const auto withoutText = host.createComponentSnapshot (area);
+                field->applyColourToAllText (colour, false);
+
+                const int clear = kit_test::clearColumnsBesideCaret (host, area, withText, withoutText, *field, atEnd);
+                ASSERT_NE (clear, kit_test::noInkBesideCaret) << "no text beside the caret";
                 EXPECT_GE (clear, 1) << "caret at the " << (atEnd ? "end" : "start") << " of " << c.typed;
             }
             c.slider.dismissInlineEditor();
         }
-        host.reset();
     }
 }
 } // namespace
-
