@@ -18,6 +18,10 @@ public:
     void setCaretPosition (const juce::Rectangle<int>& characterArea) override;
 
     static constexpr int width = 1;
+    // The room a text field keeps before its first character (JUCE keeps two
+    // units after its last one): where the text is scrolled to its start, the
+    // caret and its clear space stand there, also at 75 %.
+    static constexpr int roomBeforeText = 3;
 
 private:
     int shiftIntoGap (const juce::Rectangle<int>& characterArea) const;

@@ -1,8 +1,9 @@
 // A value typed into a knob or fader stays readable while the caret moves
 // through it: at every position the caret stands in the gap between two
-// characters, never on one, at 100 % and at 200 %. Checked on the editor's own
-// typed entries (the capsule over the in and out captions, the field over the
-// knobs), with their fonts and colours.
+// characters, never on one, at 100 % and at 200 %; a value longer than its
+// field stays inside it and scrolls with the caret, which stays in view.
+// Checked on the editor's own typed entries (the capsule over the in and out
+// captions, the field over the knobs), with their fonts and colours.
 #include <gtest/gtest.h>
 
 #include "EditorTestSupport.h"
@@ -95,7 +96,8 @@ TEST (InlineEntryCaret, TheCaretStandsBetweenTheTypedCharactersAtEveryPositionAn
 
 // At either end of the typed text there is room: the caret keeps a clear pixel
 // of the screen between itself and the first or last character ("abc|" must
-// not read "abo"). Seen in the window the host gets, at every interface size.
+// not read "abo"). Seen in the window the host gets, at every interface size,
+// also where the text is longer than the field and scrolls.
 TEST (InlineEntryCaret, AtEitherEndOfTheTextTheCaretKeepsAClearPixelFromTheInk)
 {
     const ScopedStoredSize storedSize;
@@ -119,7 +121,7 @@ TEST (InlineEntryCaret, AtEitherEndOfTheTextTheCaretKeepsAClearPixelFromTheInk)
             { "in fader (capsule)", editor->inputKnob, "-12,5" },
             { "mid knob", editor->midKnob, "-3.25" },
             { "out fader (capsule)", editor->outputKnob, "0.75" },
-            { "out fader, grown to the text", editor->outputKnob, "-10.123456789" },
+            { "out fader, longer than the field", editor->outputKnob, "-10.123456789" },
         };
         for (const auto& c : cases)
         {
@@ -152,6 +154,77 @@ TEST (InlineEntryCaret, AtEitherEndOfTheTextTheCaretKeepsAClearPixelFromTheInk)
             }
             c.slider.dismissInlineEditor();
         }
+    }
+}
+
+// A typed value longer than the fader's caption plate stays on the plate: the
+// entry may grow for an ordinary value but never past the plate; what does not
+// fit scrolls with the caret (Home, End) and the caret stays on the plate. No
+// pixel outside the plate changes while the value is typed and scrolled.
+TEST (InlineEntryCaret, ALongValueInAFaderEntryStaysOnTheCaptionPlateAndScrollsWithTheCaret)
+{
+    const auto isPlate = [] (juce::Colour c) { return c.getRed() > 180 && c.getGreen() > 170 && c.getBlue() > 150; };
+    const ScopedStoredSize storedSize;
+    testing_support::ProcessorHarness harness;
+    for (const int percent : { 100, 200 })
+    {
+        SCOPED_TRACE (juce::String (percent) + " %");
+        EditorAtSize sized (harness, storedSize, percent);
+        ASSERT_NE (sized.editor, nullptr);
+        auto& host = *sized.host;
+        auto& e = *sized.editor;
+
+        struct Fader
+        {
+            InteractiveSlider& slider;
+            juce::Label& caption;
+        };
+        for (const auto& f : { Fader { e.inputKnob, e.inLabel }, Fader { e.outputKnob, e.outLabel } })
+            for (const juce::String typed : { "-12.3456789", "123456789012345678901234567890" })
+            {
+                SCOPED_TRACE (f.caption.getText() + ": " + typed);
+                // The caption, the meter and the clip-mode slider beside it.
+                const auto region = host.getLocalArea (&e, f.caption.getBounds().expanded (90, 12));
+                const auto before = host.createComponentSnapshot (region);
+                const auto captionInRegion = host.getLocalArea (&e, f.caption.getBounds()) - region.getPosition();
+                juce::Rectangle<int> plate;
+                for (int y = captionInRegion.getY(); y < captionInRegion.getBottom(); ++y)
+                    for (int x = captionInRegion.getX(); x < captionInRegion.getRight(); ++x)
+                        if (isPlate (before.getPixelAt (x, y)))
+                            plate = plate.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1)
+                                                    : plate.getUnion ({ x, y, 1, 1 });
+                ASSERT_GT (plate.getWidth(), captionInRegion.getWidth() * 3 / 4);
+
+                auto* field = openEntry (f.slider);
+                ASSERT_NE (field, nullptr);
+                auto* capsule = f.slider.getInlineCapsule();
+                ASSERT_NE (capsule, nullptr);
+                ASSERT_TRUE (pumpUntil ([&] { return capsule->getAlpha() >= 1.0f; }, 1000));
+                field->insertTextAtCaret (typed);
+                pump (30); // the capsule fits itself to the text
+
+                for (const auto key : { juce::KeyPress::homeKey, juce::KeyPress::endKey })
+                {
+                    const bool home = key == juce::KeyPress::homeKey;
+                    SCOPED_TRACE (home ? "Home" : "End");
+                    field->keyPressed (juce::KeyPress (key));
+                    const auto end = field->getTextBounds (home ? juce::Range<int> (0, 1)
+                                                                : juce::Range<int> (typed.length() - 1, typed.length()));
+                    const auto inView = field->getBorder().subtractedFrom (field->getLocalBounds());
+                    EXPECT_TRUE (inView.getHorizontalRange().contains (end.getBounds().getHorizontalRange()))
+                        << "that end of the text out of view";
+
+                    const auto changed = kit_test::paintedBounds (
+                        kit_test::differenceMask (before, host.createComponentSnapshot (region), 8));
+                    EXPECT_TRUE (plate.contains (changed)) << "drawn at " << changed.toString() << ", the plate is "
+                                                           << plate.toString();
+                    const auto caret = kit_test::paintedBounds (kit_test::caretPaintIn (host, region, *field));
+                    EXPECT_FALSE (caret.isEmpty()) << "no caret shows";
+                    EXPECT_TRUE (plate.contains (caret)) << "caret at " << caret.toString();
+                }
+                f.slider.dismissInlineEditor();
+                pump (30);
+            }
     }
 }
 } // namespace
