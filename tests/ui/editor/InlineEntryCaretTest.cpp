@@ -50,6 +50,12 @@ struct EditorAtSize
     BrashivoreAudioProcessorEditor* editor = nullptr;
 };
 
+// The part of a field its text and caret are drawn in (inside its border), in `top`'s coordinates.
+juce::Rectangle<int> textAreaIn (juce::Component& top, juce::TextEditor& field)
+{
+    return top.getLocalArea (&field, field.getBorder().subtractedFrom (field.getLocalBounds()));
+}
+
 TEST (InlineEntryCaret, TheCaretStandsBetweenTheTypedCharactersAtEveryPositionAndSize)
 {
     EditorRig rig;
@@ -122,6 +128,7 @@ TEST (InlineEntryCaret, AtEitherEndOfTheTextTheCaretKeepsAClearPixelFromTheInk)
             { "mid knob", editor->midKnob, "-3.25" },
             { "out fader (capsule)", editor->outputKnob, "0.75" },
             { "out fader, longer than the field", editor->outputKnob, "-10.123456789" },
+            { "mid knob, longer than the field", editor->midKnob, "-10.12345678901234" },
         };
         for (const auto& c : cases)
         {
@@ -153,6 +160,95 @@ TEST (InlineEntryCaret, AtEitherEndOfTheTextTheCaretKeepsAClearPixelFromTheInk)
                 EXPECT_GE (clear, 1) << "caret at the " << (atEnd ? "end" : "start") << " of " << c.typed;
             }
             c.slider.dismissInlineEditor();
+        }
+    }
+}
+
+// In the small knobs' entries a narrow character ("." or "1") leaves less than
+// a pixel on either side: the caret beside it must not cover it ("4.5" must
+// not read "4|5"). At every position, no pixel any character inks is painted
+// over by the caret, and the caret still shows.
+TEST (InlineEntryCaret, InTheSmallKnobsTheCaretCoversNoCharacterAtAnyPosition)
+{
+    const ScopedStoredSize storedSize;
+    testing_support::ProcessorHarness harness;
+    for (const int percent : { 100, 200 })
+    {
+        SCOPED_TRACE (juce::String (percent) + " %");
+        EditorAtSize sized (harness, storedSize, percent);
+        ASSERT_NE (sized.editor, nullptr);
+        auto& host = *sized.host;
+        auto& e = *sized.editor;
+
+        const std::pair<const char*, InteractiveSlider*> knobs[] = {
+            { "mid", &e.midKnob }, { "side", &e.sideKnob }, { "high-pass", &e.hpfKnob }, { "low-pass", &e.lpfKnob }
+        };
+        for (const auto& [name, knob] : knobs)
+            for (const char* typed : { "4.5", "1.1", "-0.5", "11.1", "10" })
+            {
+                SCOPED_TRACE (juce::String (name) + " knob, " + typed);
+                auto* field = openEntry (*knob);
+                ASSERT_NE (field, nullptr);
+                field->insertTextAtCaret (typed);
+                const auto area = host.getLocalArea (field, field->getLocalBounds());
+                for (int position = 0; position <= field->getTotalNumChars(); ++position)
+                {
+                    field->setCaretPosition (position);
+                    const auto ink = kit_test::textInkIn (host, area, *field);
+                    const auto caret = kit_test::caretPaintIn (host, area, *field);
+                    ASSERT_TRUE (caret.isValid());
+                    ASSERT_GT (kit_test::countPixels (ink, [] (juce::Colour c) { return c.getAlpha() > 0; }), 0);
+                    EXPECT_GT (kit_test::countPixels (caret, [] (juce::Colour c) { return c.getAlpha() > 0; }), 0)
+                        << "no caret at " << position;
+                    EXPECT_EQ (kit_test::overlap (ink, caret), 0) << "ink painted over by the caret at " << position;
+                }
+                knob->dismissInlineEditor();
+            }
+    }
+}
+
+// A knob's entry holding more than it can show scrolls: at either end (Home,
+// End) that end of the text is in view and the caret shows inside the field.
+TEST (InlineEntryCaret, HomeAndEndInAScrolledKnobEntryShowThatEndWithTheCaretInsideTheField)
+{
+    const ScopedStoredSize storedSize;
+    testing_support::ProcessorHarness harness;
+    for (const int percent : { 100, 200 })
+    {
+        SCOPED_TRACE (juce::String (percent) + " %");
+        EditorAtSize sized (harness, storedSize, percent);
+        ASSERT_NE (sized.editor, nullptr);
+        auto& host = *sized.host;
+        auto& e = *sized.editor;
+
+        for (auto* knob : { &e.midKnob, &e.hpfKnob })
+        {
+            auto* field = openEntry (*knob);
+            ASSERT_NE (field, nullptr);
+            const juce::String typed ("123456789012345678901234567890");
+            field->insertTextAtCaret (typed);
+            const auto area = host.getLocalArea (field, field->getLocalBounds());
+            const auto inside = textAreaIn (host, *field) - area.getPosition();
+            const auto inView = field->getBorder().subtractedFrom (field->getLocalBounds());
+
+            for (const auto key : { juce::KeyPress::homeKey, juce::KeyPress::endKey })
+            {
+                const bool home = key == juce::KeyPress::homeKey;
+                SCOPED_TRACE (home ? "Home" : "End");
+                field->keyPressed (juce::KeyPress (key));
+                ASSERT_EQ (field->getCaretPosition(), home ? 0 : typed.length());
+                const auto end = field->getTextBounds (home ? juce::Range<int> (0, 1)
+                                                            : juce::Range<int> (typed.length() - 1, typed.length()));
+                EXPECT_TRUE (inView.getHorizontalRange().contains (end.getBounds().getHorizontalRange()))
+                    << "that end of the text out of view";
+
+                const auto caret = kit_test::caretPaintIn (host, area, *field);
+                ASSERT_TRUE (caret.isValid());
+                const auto painted = kit_test::paintedBounds (caret);
+                EXPECT_FALSE (painted.isEmpty()) << "no caret shows";
+                EXPECT_TRUE (inside.contains (painted)) << "caret outside the field";
+            }
+            knob->dismissInlineEditor();
         }
     }
 }
