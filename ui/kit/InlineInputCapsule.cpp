@@ -1,5 +1,7 @@
 #include "ui/kit/InlineInputCapsule.h"
 
+#include "ui/kit/ThinCaret.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -57,6 +59,7 @@ void InlineInputCapsule::begin (juce::Component* parent, const juce::Rectangle<i
     if (parent != nullptr)
         parent->addChildComponent (this);
     centre = { area.getX() + area.getWidth() / 2, area.getY() + area.getHeight() / 2 };
+    widestField = area.getWidth() - 2 * captionMargin;
     addAndMakeVisible (textField);
     textField.setFont (font);
     fitToText();
@@ -71,7 +74,12 @@ void InlineInputCapsule::begin (juce::Component* parent, const juce::Rectangle<i
     for (auto id : { (int) juce::TextEditor::textColourId, (int) juce::CaretComponent::caretColourId,
                      (int) juce::TextEditor::highlightedTextColourId })
         textField.setColour (id, colour);
-    textField.setIndents (0, std::max (0, (textField.getHeight() - juce::roundToInt (font.getHeight())) / 2));
+    // About as much room before the text as the field keeps after it, inside
+    // an even border: the text is centred on the caption, and the caret has
+    // room before a scrolled start.
+    textField.setBorder (juce::BorderSize<int> (1));
+    textField.setIndents (ThinCaret::roomBeforeText,
+                          std::max (0, (textField.getHeight() - juce::roundToInt (font.getHeight())) / 2));
     textField.onTextChange = [this] { fitToText(); };
     textField.setText ({}, false);
     textField.setCaretVisible (true);
@@ -95,10 +103,12 @@ void InlineInputCapsule::begin (juce::Component* parent, const juce::Rectangle<i
 void InlineInputCapsule::fitToText()
 {
     // A text wider than the field would scroll its start out of view ("-12.5dB"
-    // would read "2.5dB"): grow around the same centre instead.
+    // would read "2.5dB"): grow around the same centre instead, as far as the
+    // caption reaches. Beyond that the field clips the text and scrolls it.
     const auto font = textField.getFont();
+    const int standardField = capsuleWidth - 2 * fieldInset;
     const int textWidth = (int) std::ceil (font.getStringWidthFloat (textField.getText())) + caretRoom;
-    int width = std::max (capsuleWidth, textWidth + 2 * fieldInset);
+    int width = juce::jlimit (standardField, std::max (standardField, widestField), textWidth) + 2 * fieldInset;
     if (auto* parent = getParentComponent())
         width = std::min (width, std::max (capsuleWidth, parent->getWidth()));
 

@@ -9,7 +9,9 @@
 // A small borderless text entry that appears over a caption label, in the
 // caption's own font and colour, so the caption itself seems to become
 // editable. It widens beyond its standard size when the typed text would not
-// fit, so the whole text stays in view. It owns itself: it deletes itself at the end of its closing fade
+// fit, so an ordinary value stays whole in view, but never past the caption:
+// a longer text is clipped there and scrolls with the caret. It owns itself:
+// it deletes itself at the end of its closing fade
 // (or is deleted by whoever dismisses it at once). Return commits; Escape, a
 // loss of focus or a mouse press anywhere outside it cancels. Closing hands the
 // keyboard back to the editor when the field still has it.
@@ -20,8 +22,13 @@ public:
     static constexpr int capsuleHeight = 32;
     static constexpr int fieldInset = 8;
     static constexpr int fadeTickMs = 16;
-    // Beside the text, for the caret and the clear pixel it keeps at either end.
+    // Beside the text: the field's border and, at either end, the room for
+    // the caret and the clear space it keeps from the ink.
     static constexpr int caretRoom = 8;
+    // The field keeps this far inside the ends of the caption it opens over:
+    // the caption's plate is drawn that much inside the caption's box, and
+    // text beyond it would be drawn over whatever lies beside the caption.
+    static constexpr int captionMargin = 4;
 
     using Clock = std::function<juce::uint32()>;
 
@@ -75,6 +82,7 @@ private:
     juce::uint32 stateStartMs = 0;
     bool listeningGlobally = false;
     juce::Point<int> centre;
+    int widestField = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InlineInputCapsule)
 };

@@ -5,6 +5,7 @@
 #include "ui/kit/EntryField.h"
 #include "ui/kit/InlineInputCapsule.h"
 #include "ui/kit/SliderValueText.h"
+#include "ui/kit/ThinCaret.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,6 +41,7 @@ juce::TextEditor* InteractiveSlider::InlineEditLabel::createEditorComponent()
     ed->setJustification (juce::Justification::centred);
     ed->setMultiLine (false);
     ed->setFont (valueFontFor (fontHeight, bold, jost));
+    ed->setBorder (juce::BorderSize<int> (1)); // even, with the room before the text: centred on the knob
     return ed;
 }
 
@@ -322,7 +324,10 @@ void InteractiveSlider::openLabelEditor()
         ed->setCaretVisible (true);
         ed->setColour (juce::CaretComponent::caretColourId, colour);
         ed->setJustification (juce::Justification::centred);
-        ed->setIndents (0, std::max (0, juce::roundToInt ((inlineLabel->getHeight() - valueFontHeight) / 2.0f)));
+        // About as much room before the text as the field keeps after it: for
+        // the caret where a long text is scrolled to its start.
+        ed->setIndents (ThinCaret::roomBeforeText,
+                        std::max (0, juce::roundToInt ((inlineLabel->getHeight() - valueFontHeight) / 2.0f)));
         ed->grabKeyboardFocus();
     }
 }

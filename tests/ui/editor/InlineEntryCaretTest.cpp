@@ -1,8 +1,9 @@
 // A value typed into a knob or fader stays readable while the caret moves
 // through it: at every position the caret stands in the gap between two
-// characters, never on one, at 100 % and at 200 %. Checked on the editor's own
-// typed entries (the capsule over the in and out captions, the field over the
-// knobs), with their fonts and colours.
+// characters, never on one, at 100 % and at 200 %; a value longer than its
+// field stays inside it and scrolls with the caret, which stays in view.
+// Checked on the editor's own typed entries (the capsule over the in and out
+// captions, the field over the knobs), with their fonts and colours.
 #include <gtest/gtest.h>
 
 #include "EditorTestSupport.h"
@@ -31,6 +32,28 @@ juce::TextEditor* openEntry (InteractiveSlider& slider)
     if (auto* label = slider.getInlineLabel())
         return label->getCurrentTextEditor();
     return nullptr;
+}
+
+// The editor as the host gets it (the wrapper that scales it), at a stored interface size.
+struct EditorAtSize
+{
+    EditorAtSize (testing_support::ProcessorHarness& harness, const ScopedStoredSize& storedSize, int percent)
+    {
+        if (! storedSize.settings.writePercent (percent))
+            return;
+        host.reset (harness.proc().createEditor());
+        if (auto* wrapper = dynamic_cast<tobRescale::Editor*> (host.get()))
+            editor = dynamic_cast<BrashivoreAudioProcessorEditor*> (wrapper->getWrappedEditor());
+    }
+
+    std::unique_ptr<juce::AudioProcessorEditor> host;
+    BrashivoreAudioProcessorEditor* editor = nullptr;
+};
+
+// The part of a field its text and caret are drawn in (inside its border), in `top`'s coordinates.
+juce::Rectangle<int> textAreaIn (juce::Component& top, juce::TextEditor& field)
+{
+    return top.getLocalArea (&field, field.getBorder().subtractedFrom (field.getLocalBounds()));
 }
 
 TEST (InlineEntryCaret, TheCaretStandsBetweenTheTypedCharactersAtEveryPositionAndSize)
@@ -79,7 +102,8 @@ TEST (InlineEntryCaret, TheCaretStandsBetweenTheTypedCharactersAtEveryPositionAn
 
 // At either end of the typed text there is room: the caret keeps a clear pixel
 // of the screen between itself and the first or last character ("abc|" must
-// not read "abo"). Seen in the window the host gets, at every interface size.
+// not read "abo"). Seen in the window the host gets, at every interface size,
+// also where the text is longer than the field and scrolls.
 TEST (InlineEntryCaret, AtEitherEndOfTheTextTheCaretKeepsAClearPixelFromTheInk)
 {
     const ScopedStoredSize storedSize;
@@ -87,12 +111,10 @@ TEST (InlineEntryCaret, AtEitherEndOfTheTextTheCaretKeepsAClearPixelFromTheInk)
     for (const int percent : { 75, 100, 150, 200 })
     {
         SCOPED_TRACE (juce::String (percent) + " %");
-        ASSERT_TRUE (storedSize.settings.writePercent (percent));
-        std::unique_ptr<juce::AudioProcessorEditor> host (harness.proc().createEditor());
-        auto* wrapper = dynamic_cast<tobRescale::Editor*> (host.get());
-        ASSERT_NE (wrapper, nullptr);
-        auto* editor = dynamic_cast<BrashivoreAudioProcessorEditor*> (wrapper->getWrappedEditor());
-        ASSERT_NE (editor, nullptr);
+        EditorAtSize sized (harness, storedSize, percent);
+        ASSERT_NE (sized.editor, nullptr);
+        auto& host = *sized.host;
+        auto* editor = sized.editor;
 
         struct Case
         {
@@ -105,7 +127,8 @@ TEST (InlineEntryCaret, AtEitherEndOfTheTextTheCaretKeepsAClearPixelFromTheInk)
             { "in fader (capsule)", editor->inputKnob, "-12,5" },
             { "mid knob", editor->midKnob, "-3.25" },
             { "out fader (capsule)", editor->outputKnob, "0.75" },
-            { "out fader, grown to the text", editor->outputKnob, "-10.123456789" },
+            { "out fader, longer than the field", editor->outputKnob, "-10.123456789" },
+            { "mid knob, longer than the field", editor->midKnob, "-10.12345678901234" },
         };
         for (const auto& c : cases)
         {
@@ -120,22 +143,184 @@ TEST (InlineEntryCaret, AtEitherEndOfTheTextTheCaretKeepsAClearPixelFromTheInk)
             field->insertTextAtCaret (c.typed);
             if (c.slider.getInlineCapsule() != nullptr)
                 pump (30); // the capsule grows to the text
-            const auto area = host->getLocalArea (field, field->getLocalBounds());
-            const auto withText = host->createComponentSnapshot (area);
-            field->setText ({}, false); // quietly: the capsule keeps its size
-            const auto withoutText = host->createComponentSnapshot (area);
-            field->setText (c.typed, false);
+            const auto area = host.getLocalArea (field, field->getLocalBounds());
 
             for (const bool atEnd : { false, true })
             {
+                // Pictures taken where the caret has scrolled the text to.
                 field->setCaretPosition (atEnd ? field->getTotalNumChars() : 0);
-                const int clear = kit_test::clearColumnsBesideCaret (*host, area, withText, withoutText, *field, atEnd);
+                const auto colour = field->findColour (juce::TextEditor::textColourId);
+                const auto withText = host.createComponentSnapshot (area);
+                field->applyColourToAllText (juce::Colours::transparentBlack, false);
+                const auto withoutText = host.createComponentSnapshot (area);
+                field->applyColourToAllText (colour, false);
+
+                const int clear = kit_test::clearColumnsBesideCaret (host, area, withText, withoutText, *field, atEnd);
+                ASSERT_NE (clear, kit_test::noInkBesideCaret) << "no text beside the caret";
                 EXPECT_GE (clear, 1) << "caret at the " << (atEnd ? "end" : "start") << " of " << c.typed;
             }
             c.slider.dismissInlineEditor();
         }
-        host.reset();
+    }
+}
+
+// In the small knobs' entries a narrow character ("." or "1") leaves less than
+// a pixel on either side: the caret beside it must not cover it ("4.5" must
+// not read "4|5"). At every position, no pixel any character inks is painted
+// over by the caret, and the caret still shows.
+TEST (InlineEntryCaret, InTheSmallKnobsTheCaretCoversNoCharacterAtAnyPosition)
+{
+    const ScopedStoredSize storedSize;
+    testing_support::ProcessorHarness harness;
+    for (const int percent : { 100, 200 })
+    {
+        SCOPED_TRACE (juce::String (percent) + " %");
+        EditorAtSize sized (harness, storedSize, percent);
+        ASSERT_NE (sized.editor, nullptr);
+        auto& host = *sized.host;
+        auto& e = *sized.editor;
+
+        const std::pair<const char*, InteractiveSlider*> knobs[] = {
+            { "mid", &e.midKnob }, { "side", &e.sideKnob }, { "high-pass", &e.hpfKnob }, { "low-pass", &e.lpfKnob }
+        };
+        for (const auto& [name, knob] : knobs)
+            for (const char* typed : { "4.5", "1.1", "-0.5", "11.1", "10" })
+            {
+                SCOPED_TRACE (juce::String (name) + " knob, " + typed);
+                auto* field = openEntry (*knob);
+                ASSERT_NE (field, nullptr);
+                field->insertTextAtCaret (typed);
+                const auto area = host.getLocalArea (field, field->getLocalBounds());
+                for (int position = 0; position <= field->getTotalNumChars(); ++position)
+                {
+                    field->setCaretPosition (position);
+                    const auto ink = kit_test::textInkIn (host, area, *field);
+                    const auto caret = kit_test::caretPaintIn (host, area, *field);
+                    ASSERT_TRUE (caret.isValid());
+                    ASSERT_GT (kit_test::countPixels (ink, [] (juce::Colour c) { return c.getAlpha() > 0; }), 0);
+                    EXPECT_GT (kit_test::countPixels (caret, [] (juce::Colour c) { return c.getAlpha() > 0; }), 0)
+                        << "no caret at " << position;
+                    EXPECT_EQ (kit_test::overlap (ink, caret), 0) << "ink painted over by the caret at " << position;
+                }
+                knob->dismissInlineEditor();
+            }
+    }
+}
+
+// A knob's entry holding more than it can show scrolls: at either end (Home,
+// End) that end of the text is in view and the caret shows inside the field.
+TEST (InlineEntryCaret, HomeAndEndInAScrolledKnobEntryShowThatEndWithTheCaretInsideTheField)
+{
+    const ScopedStoredSize storedSize;
+    testing_support::ProcessorHarness harness;
+    for (const int percent : { 100, 200 })
+    {
+        SCOPED_TRACE (juce::String (percent) + " %");
+        EditorAtSize sized (harness, storedSize, percent);
+        ASSERT_NE (sized.editor, nullptr);
+        auto& host = *sized.host;
+        auto& e = *sized.editor;
+
+        for (auto* knob : { &e.midKnob, &e.hpfKnob })
+        {
+            auto* field = openEntry (*knob);
+            ASSERT_NE (field, nullptr);
+            const juce::String typed ("123456789012345678901234567890");
+            field->insertTextAtCaret (typed);
+            const auto area = host.getLocalArea (field, field->getLocalBounds());
+            const auto inside = textAreaIn (host, *field) - area.getPosition();
+            const auto inView = field->getBorder().subtractedFrom (field->getLocalBounds());
+
+            for (const auto key : { juce::KeyPress::homeKey, juce::KeyPress::endKey })
+            {
+                const bool home = key == juce::KeyPress::homeKey;
+                SCOPED_TRACE (home ? "Home" : "End");
+                field->keyPressed (juce::KeyPress (key));
+                ASSERT_EQ (field->getCaretPosition(), home ? 0 : typed.length());
+                const auto end = field->getTextBounds (home ? juce::Range<int> (0, 1)
+                                                            : juce::Range<int> (typed.length() - 1, typed.length()));
+                EXPECT_TRUE (inView.getHorizontalRange().contains (end.getBounds().getHorizontalRange()))
+                    << "that end of the text out of view";
+
+                const auto caret = kit_test::caretPaintIn (host, area, *field);
+                ASSERT_TRUE (caret.isValid());
+                const auto painted = kit_test::paintedBounds (caret);
+                EXPECT_FALSE (painted.isEmpty()) << "no caret shows";
+                EXPECT_TRUE (inside.contains (painted)) << "caret outside the field";
+            }
+            knob->dismissInlineEditor();
+        }
+    }
+}
+
+// A typed value longer than the fader's caption plate stays on the plate: the
+// entry may grow for an ordinary value but never past the plate; what does not
+// fit scrolls with the caret (Home, End) and the caret stays on the plate. No
+// pixel outside the plate changes while the value is typed and scrolled.
+TEST (InlineEntryCaret, ALongValueInAFaderEntryStaysOnTheCaptionPlateAndScrollsWithTheCaret)
+{
+    const auto isPlate = [] (juce::Colour c) { return c.getRed() > 180 && c.getGreen() > 170 && c.getBlue() > 150; };
+    const ScopedStoredSize storedSize;
+    testing_support::ProcessorHarness harness;
+    for (const int percent : { 100, 200 })
+    {
+        SCOPED_TRACE (juce::String (percent) + " %");
+        EditorAtSize sized (harness, storedSize, percent);
+        ASSERT_NE (sized.editor, nullptr);
+        auto& host = *sized.host;
+        auto& e = *sized.editor;
+
+        struct Fader
+        {
+            InteractiveSlider& slider;
+            juce::Label& caption;
+        };
+        for (const auto& f : { Fader { e.inputKnob, e.inLabel }, Fader { e.outputKnob, e.outLabel } })
+            for (const juce::String typed : { "-12.3456789", "123456789012345678901234567890" })
+            {
+                SCOPED_TRACE (f.caption.getText() + ": " + typed);
+                // The caption, the meter and the clip-mode slider beside it.
+                const auto region = host.getLocalArea (&e, f.caption.getBounds().expanded (90, 12));
+                const auto before = host.createComponentSnapshot (region);
+                const auto captionInRegion = host.getLocalArea (&e, f.caption.getBounds()) - region.getPosition();
+                juce::Rectangle<int> plate;
+                for (int y = captionInRegion.getY(); y < captionInRegion.getBottom(); ++y)
+                    for (int x = captionInRegion.getX(); x < captionInRegion.getRight(); ++x)
+                        if (isPlate (before.getPixelAt (x, y)))
+                            plate = plate.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1)
+                                                    : plate.getUnion ({ x, y, 1, 1 });
+                ASSERT_GT (plate.getWidth(), captionInRegion.getWidth() * 3 / 4);
+
+                auto* field = openEntry (f.slider);
+                ASSERT_NE (field, nullptr);
+                auto* capsule = f.slider.getInlineCapsule();
+                ASSERT_NE (capsule, nullptr);
+                ASSERT_TRUE (pumpUntil ([&] { return capsule->getAlpha() >= 1.0f; }, 1000));
+                field->insertTextAtCaret (typed);
+                pump (30); // the capsule fits itself to the text
+
+                for (const auto key : { juce::KeyPress::homeKey, juce::KeyPress::endKey })
+                {
+                    const bool home = key == juce::KeyPress::homeKey;
+                    SCOPED_TRACE (home ? "Home" : "End");
+                    field->keyPressed (juce::KeyPress (key));
+                    const auto end = field->getTextBounds (home ? juce::Range<int> (0, 1)
+                                                                : juce::Range<int> (typed.length() - 1, typed.length()));
+                    const auto inView = field->getBorder().subtractedFrom (field->getLocalBounds());
+                    EXPECT_TRUE (inView.getHorizontalRange().contains (end.getBounds().getHorizontalRange()))
+                        << "that end of the text out of view";
+
+                    const auto changed = kit_test::paintedBounds (
+                        kit_test::differenceMask (before, host.createComponentSnapshot (region), 8));
+                    EXPECT_TRUE (plate.contains (changed)) << "drawn at " << changed.toString() << ", the plate is "
+                                                           << plate.toString();
+                    const auto caret = kit_test::paintedBounds (kit_test::caretPaintIn (host, region, *field));
+                    EXPECT_FALSE (caret.isEmpty()) << "no caret shows";
+                    EXPECT_TRUE (plate.contains (caret)) << "caret at " << caret.toString();
+                }
+                f.slider.dismissInlineEditor();
+                pump (30);
+            }
     }
 }
 } // namespace
-

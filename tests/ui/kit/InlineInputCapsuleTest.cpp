@@ -1,32 +1,44 @@
 #include <gtest/gtest.h>
 
 #include "KitTestSupport.h"
+#include "ui/kit/EmbeddedTypefaces.h"
 #include "ui/kit/InlineInputCapsule.h"
 
 namespace
 {
-TEST (InlineInputCapsule, GrowsAroundItsCentreSoTheWholeTextStaysInView)
+// An ordinary value grows the capsule around its centre so that it shows
+// whole; the field never reaches past the caption it opens over (less the
+// margin where the caption's plate ends): a longer text is clipped to the
+// field and scrolled to the caret.
+TEST (InlineInputCapsule, GrowsAroundItsCentreAsFarAsItsCaptionReaches)
 {
     juce::Component parent;
     parent.setSize (400, 200);
-    const auto font = juce::Font (18.0f);
-    struct Case { const char* text; bool wider; };
-    const Case cases[] = { { "5", false }, { "-12.5dB", true }, { "-12.3456789012345678dB", true } };
+    const auto font = makeMontserratFont (18.0f); // the faders' captions'
+    const juce::Rectangle<int> caption { 140, 83, 72, 24 };
+    const auto reach = caption.reduced (InlineInputCapsule::captionMargin, 0).getHorizontalRange();
+    struct Case { const char* text; bool wider; bool whole; };
+    const Case cases[] = { { "5", false, true }, { "-12.5dB", true, true }, { "-24.0dB", true, true },
+                           { "-12.3456789012345678dB", true, false } };
     for (const auto& c : cases)
     {
+        SCOPED_TRACE (c.text);
         auto* capsule = new InlineInputCapsule();
-        capsule->begin (&parent, { 140, 83, 72, 24 }, juce::Colours::black, font);
+        capsule->begin (&parent, caption, juce::Colours::black, font);
         EXPECT_EQ (capsule->getBounds(), juce::Rectangle<int> (144, 79, 64, 32));
-        capsule->getTextField().insertTextAtCaret (c.text);
+        auto& field = capsule->getTextField();
+        field.insertTextAtCaret (c.text);
         kit_test::pumpMessages(); // the field reports text changes as messages
         const auto b = capsule->getBounds();
-        EXPECT_EQ (b.getWidth() > 64, c.wider) << c.text;
-        EXPECT_NEAR (b.getCentreX(), 176, 1) << c.text;
-        EXPECT_LE (b.getWidth(), parent.getWidth()) << c.text;
-        if (b.getWidth() < parent.getWidth())
-        {
-            EXPECT_GE ((float) capsule->getTextField().getWidth(), font.getStringWidthFloat (c.text)) << c.text;
-        }
+        EXPECT_EQ (b.getWidth() > 64, c.wider);
+        EXPECT_NEAR (b.getCentreX(), 176, 1);
+        EXPECT_TRUE (reach.contains (parent.getLocalArea (&field, field.getLocalBounds()).getHorizontalRange()));
+
+        // Whole: the first and the last character in view; else the last (the caret's).
+        const auto inView = field.getBorder().subtractedFrom (field.getLocalBounds()).getHorizontalRange();
+        const int n = field.getTotalNumChars();
+        EXPECT_EQ (inView.contains (field.getTextBounds ({ 0, 1 }).getBounds().getHorizontalRange()), c.whole);
+        EXPECT_TRUE (inView.contains (field.getTextBounds ({ n - 1, n }).getBounds().getHorizontalRange()));
         delete capsule;
     }
     EXPECT_EQ (parent.getNumChildComponents(), 0);

@@ -80,67 +80,138 @@ inline juce::Rectangle<int> caretBounds (juce::TextEditor& field)
 }
 
 // The pixels of `text` (the field drawn at `scale`, without its caret: a field
-// without the keyboard focus draws none) that are ink by isInk and lie under
-// the caret at its current position. -1 when the field shows no caret.
+// without the keyboard focus draws none) that are ink by isInk and that the
+// caret paints over at its current position. -1 when the field shows no caret.
 inline int inkUnderCaret (juce::TextEditor& field, const juce::Image& text, float scale,
                           const std::function<bool (juce::Colour)>& isInk)
 {
-    const auto caret = caretBounds (field).getIntersection (field.getLocalBounds());
-    if (caret.isEmpty())
+    auto* caret = findCaret (field);
+    const auto bounds = caretBounds (field);
+    if (caret == nullptr || bounds.getIntersection (field.getLocalBounds()).isEmpty())
         return -1;
-    const auto area = (caret.toFloat() * scale).getSmallestIntegerContainer().getIntersection (text.getBounds());
+    // The caret drawn on its own, where it stands: what it paints, not only its box.
+    const auto painted = caret->createComponentSnapshot (caret->getLocalBounds(), true, scale);
+    const auto origin = (bounds.getPosition().toFloat() * scale).roundToInt();
     int covered = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            covered += isInk (text.getPixelAt (x, y)) ? 1 : 0;
+    for (int y = 0; y < painted.getHeight(); ++y)
+        for (int x = 0; x < painted.getWidth(); ++x)
+        {
+            const auto at = origin + juce::Point<int> (x, y);
+            if (painted.getPixelAt (x, y).getAlpha() > 0 && text.getBounds().contains (at)
+                && field.getLocalBounds().toFloat().contains (at.toFloat() / scale))
+                covered += isInk (text.getPixelAt (at.x, at.y)) ? 1 : 0;
+        }
     return covered;
+}
+
+// Where two images of one size differ by more than `threshold` in any channel:
+// a mask, opaque there and clear elsewhere.
+inline juce::Image differenceMask (const juce::Image& a, const juce::Image& b, int threshold)
+{
+    juce::Image mask (juce::Image::ARGB, a.getWidth(), a.getHeight(), true);
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            const int diff = juce::jmax (std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                         std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()));
+            if (diff > threshold)
+                mask.setPixelAt (x, y, juce::Colours::white);
+        }
+    return mask;
+}
+
+// A difference of more than a quarter: ink or caret, not the fringe of either.
+constexpr int clearlyDrawn = 64;
+
+// The pixels the text of `field` inks, as `top` shows `area` of itself: the
+// picture with the text against the same picture with the text's colour made
+// transparent (nothing moves or scrolls), the caret hidden in both.
+inline juce::Image textInkIn (juce::Component& top, juce::Rectangle<int> area, juce::TextEditor& field)
+{
+    auto* caret = findCaret (field);
+    const bool caretWasVisible = caret != nullptr && caret->isVisible();
+    if (caret != nullptr)
+        caret->setVisible (false);
+    const auto colour = field.findColour (juce::TextEditor::textColourId);
+    const auto withText = top.createComponentSnapshot (area);
+    field.applyColourToAllText (juce::Colours::transparentBlack, false);
+    const auto withoutText = top.createComponentSnapshot (area);
+    field.applyColourToAllText (colour, false);
+    if (caret != nullptr)
+        caret->setVisible (caretWasVisible);
+    return differenceMask (withText, withoutText, clearlyDrawn);
+}
+
+// The pixels the caret of `field` paints at its current position, as `top`
+// shows `area` of itself: drawn for the picture whether or not it is blinking
+// on, in a colour no text here uses so that it also shows where it lies over
+// ink. Null when the field has no caret.
+inline juce::Image caretPaintIn (juce::Component& top, juce::Rectangle<int> area, juce::TextEditor& field,
+                                 int threshold = clearlyDrawn)
+{
+    auto* caret = findCaret (field);
+    if (caret == nullptr)
+        return {};
+    const bool wasVisible = caret->isVisible();
+    const auto colour = field.findColour (juce::CaretComponent::caretColourId);
+    caret->setVisible (false);
+    const auto without = top.createComponentSnapshot (area);
+    field.setColour (juce::CaretComponent::caretColourId, juce::Colour (0xffff00ff));
+    caret->setVisible (true);
+    const auto with = top.createComponentSnapshot (area);
+    field.setColour (juce::CaretComponent::caretColourId, colour);
+    caret->setVisible (wasVisible);
+    return differenceMask (with, without, threshold);
 }
 
 // Screen columns left clear between the caret of `field` at its current
 // position and the nearest ink of its text on one side (towardsLeft: the text
 // before the caret), as `top` shows them: `withText` and `withoutText` are
 // snapshots of `area` of `top` (a component drawn at its own size, holding the
-// field through any scaling) with the field's text and with it empty, the
+// field through any scaling) with the field's text and without it, the
 // field unfocused so that neither shows the caret. A column counts as ink
-// where the two differ by more than an eighth over the caret's rows, and as
-// caret where the caret covers more than an eighth of it. -1 when the field
-// shows no caret; the columns to the snapshot's edge when there is no ink.
+// where the two differ by more than an eighth over the rows the caret is drawn
+// on, and as caret where the caret paints more than an eighth of a pixel. -1
+// when the field shows no caret; noInkBesideCaret when no ink lies on that
+// side (the text was not drawn), so that a measure taken from nothing never passes.
+constexpr int noInkBesideCaret = -2;
 inline int clearColumnsBesideCaret (juce::Component& top, juce::Rectangle<int> area, const juce::Image& withText,
                                     const juce::Image& withoutText, juce::TextEditor& field, bool towardsLeft)
 {
-    auto* caret = findCaret (field);
-    if (caret == nullptr || caret->getBounds().isEmpty())
+    constexpr int faint = 255 / 8;
+    const auto caretArea = paintedBounds (caretPaintIn (top, area, field, faint));
+    if (caretArea.isEmpty())
         return -1;
-    const auto onScreen = [&] (float x, float y) { return top.getLocalPoint (caret, juce::Point<float> (x, y)) - area.getPosition().toFloat(); };
-    const auto from = onScreen (0.0f, 0.0f), to = onScreen ((float) caret->getWidth(), (float) caret->getHeight());
-    const auto caretArea = juce::Rectangle<float> (from, to);
 
-    constexpr float faint = 0.125f;
-    const auto caretCovers = [&] (int x) {
-        return juce::jmin ((float) x + 1.0f, caretArea.getRight()) - juce::jmax ((float) x, caretArea.getX()) > faint;
-    };
-    const int firstRow = juce::jmax (0, (int) std::floor (caretArea.getY()));
-    const int endRow = juce::jmin (withText.getHeight(), (int) std::ceil (caretArea.getBottom()));
     const auto inkInColumn = [&] (int x) {
-        for (int y = firstRow; y < endRow; ++y)
+        for (int y = caretArea.getY(); y < caretArea.getBottom(); ++y)
         {
             const auto p = withText.getPixelAt (x, y), q = withoutText.getPixelAt (x, y);
             const int diff = juce::jmax (std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
                                          std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()));
-            if ((float) diff > faint * 255.0f)
+            if (diff > faint)
                 return true;
         }
         return false;
     };
 
     const int step = towardsLeft ? -1 : 1;
-    int x = towardsLeft ? (int) std::ceil (caretArea.getRight()) - 1 : (int) std::floor (caretArea.getX());
-    while (x >= 0 && x < withText.getWidth() && caretCovers (x))
-        x += step;
+    int x = towardsLeft ? caretArea.getX() - 1 : caretArea.getRight();
     int clear = 0;
     for (; x >= 0 && x < withText.getWidth() && ! inkInColumn (x); x += step)
         ++clear;
-    return clear;
+    return x >= 0 && x < withText.getWidth() ? clear : noInkBesideCaret;
+}
+
+// Pixels set in both masks.
+inline int overlap (const juce::Image& a, const juce::Image& b)
+{
+    int n = 0;
+    for (int y = 0; y < juce::jmin (a.getHeight(), b.getHeight()); ++y)
+        for (int x = 0; x < juce::jmin (a.getWidth(), b.getWidth()); ++x)
+            n += a.getPixelAt (x, y).getAlpha() > 0 && b.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+    return n;
 }
 
 inline juce::Image render (int w, int h, const std::function<void (juce::Graphics&)>& paint)
