@@ -316,6 +316,12 @@ void InteractiveSlider::openLabelEditor()
 
     if (inlineLabel == nullptr)
         return;
+    // The framework's label goes modal while it edits: it would then pull the
+    // keyboard back from any other window of this program that takes it (a
+    // second instance's editor in the same host), and swallow the press on
+    // another control. The entry ends on a loss of focus instead, as the
+    // fader's does, and the other control still gets its press.
+    inlineLabel->exitModalState (0);
     if (auto* ed = inlineLabel->getCurrentTextEditor())
     {
         ed->setText ({}, false);

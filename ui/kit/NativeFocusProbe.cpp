@@ -23,6 +23,8 @@ struct NativeFocusProbe::Server
     decltype (&::XQueryPointer) queryPointer = nullptr;
     decltype (&::XGetGeometry) getGeometry = nullptr;
     decltype (&::XFree) free = nullptr;
+    decltype (&::XSync) sync = nullptr;
+    decltype (&::XSetErrorHandler) setErrorHandler = nullptr;
     Display* display = nullptr;
 
     Server()
@@ -42,8 +44,11 @@ struct NativeFocusProbe::Server
         load (library, queryPointer, "XQueryPointer");
         load (library, getGeometry, "XGetGeometry");
         load (library, free, "XFree");
+        load (library, sync, "XSync");
+        load (library, setErrorHandler, "XSetErrorHandler");
         if (openDisplay != nullptr && closeDisplay != nullptr && connectionNumber != nullptr && getInputFocus != nullptr
-            && queryTree != nullptr && queryPointer != nullptr && getGeometry != nullptr && free != nullptr)
+            && queryTree != nullptr && queryPointer != nullptr && getGeometry != nullptr && free != nullptr
+            && sync != nullptr && setErrorHandler != nullptr)
             display = openDisplay (name);
     }
 
@@ -80,6 +85,50 @@ struct NativeFocusProbe::Server
         return display != nullptr;
     }
 
+    // A window asked about can go away before the question arrives (a host's
+    // dialog closing). Xlib reports that to one handler for the whole process,
+    // and a host's (GTK 2's) ends the process on any error, also on a
+    // connection that is not its own: while the probe asks, errors on its
+    // connection are only counted, and anything else goes on to the handler
+    // that was there. Message thread only, as the probe.
+    class ErrorTrap
+    {
+    public:
+        explicit ErrorTrap (const Server& s) : server (s)
+        {
+            trapped = server.display;
+            errors = 0;
+            previous = server.setErrorHandler (&ErrorTrap::handle);
+        }
+        ~ErrorTrap()
+        {
+            server.sync (server.display, False); // every error of the questions is in
+            server.setErrorHandler (previous);
+            trapped = nullptr;
+        }
+        bool anyError() const
+        {
+            server.sync (server.display, False);
+            return errors > 0;
+        }
+
+    private:
+        static int handle (Display* d, XErrorEvent* e)
+        {
+            if (d == trapped)
+            {
+                ++errors;
+                return 0;
+            }
+            return previous != nullptr ? previous (d, e) : 0;
+        }
+
+        const Server& server;
+        static inline Display* trapped = nullptr;
+        static inline int errors = 0;
+        static inline XErrorHandler previous = nullptr;
+    };
+
     Window parentOf (Window w, Window& root) const
     {
         Window parent = 0;
@@ -94,9 +143,7 @@ struct NativeFocusProbe::Server
 
     Keyboard keyboardFrom (Window window) const
     {
-        // The window and every window holding it, up to the root. (JUCE's own
-        // error handler is installed while it has windows: a window that went
-        // away meanwhile makes a request fail, not the process end.)
+        // The window and every window holding it, up to the root.
         std::vector<Window> chain;
         Window root = 0;
         for (Window w = window; w != 0 && chain.size() < maxDepth; w = parentOf (w, root))
@@ -153,8 +200,11 @@ NativeFocusProbe::Look NativeFocusProbe::look (void* nativeWindowHandle)
     Look result;
     if (window == 0 || ! server.isThere())
         return result;
+    const Server::ErrorTrap trap (server);
     result.keyboard = server.keyboardFrom (window);
     result.pointerInside = server.pointerInside (window);
+    if (trap.anyError())
+        return {}; // a window went away while asked about: nothing is known
     return result;
 }
 

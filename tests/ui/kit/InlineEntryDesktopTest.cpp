@@ -2,6 +2,8 @@
 // key presses and mouse clicks delivered through the window's peer.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include "ui/DesktopWindowSupport.h"
 #include "ui/e2e/support/ForeignWindow.h"
 #include "ui/e2e/support/RealInput.h"
@@ -446,6 +448,25 @@ TEST_F (InlineEntryInAHostWindow, TheProbeTellsWhereTheKeyboardAndThePointerAre)
     input.moveTo (hostOrigin + juce::Point<int> (content.getWidth() + 20, 10)); // on the host's window, beside the editor
     EXPECT_FALSE (look().pointerInside);
     EXPECT_EQ (NativeFocusProbe::look (nullptr).keyboard, Keyboard::unknown);
+
+    // A window gone before the question arrives: nothing is known, and the
+    // error goes to no handler of the process (a GTK 2 host's ends the process).
+    unsigned long gone = 0;
+    {
+        e2e::ForeignWindow closing ({ 50, 50, 20, 20 });
+        gone = closing.window();
+    }
+    using Handler = int (*) (void*, void*);
+    using SetHandler = Handler (*) (Handler);
+    static int processErrors = 0;
+    auto setHandler = reinterpret_cast<SetHandler> (dlsym (RTLD_DEFAULT, "XSetErrorHandler"));
+    ASSERT_NE (setHandler, nullptr);
+    processErrors = 0;
+    const auto previous = setHandler ([] (void*, void*) { ++processErrors; return 0; });
+    const auto lookAtGone = NativeFocusProbe::look ((void*) (juce::pointer_sized_uint) gone);
+    setHandler (previous);
+    EXPECT_EQ (lookAtGone.keyboard, Keyboard::unknown);
+    EXPECT_EQ (processErrors, 0);
 }
 
 // The host settling the click that opened the entry takes the keyboard into
@@ -462,10 +483,9 @@ TEST_F (InlineEntryInAHostWindow, EntriesTakeTheKeyboardBackOnlyFromTheHostSettl
         InteractiveSlider& slider;
         const int& changes;
         const char* typed;
-        bool isLabelEditor;
     };
-    const Entry entries[] { { "label editor", content.plain, content.plainChanges, "3.5", true },
-                            { "capsule", content.captioned, content.captionedChanges, "-1.5", false } };
+    const Entry entries[] { { "label editor", content.plain, content.plainChanges, "3.5" },
+                            { "capsule", content.captioned, content.captionedChanges, "-1.5" } };
 
     enum class Target
     {
@@ -480,23 +500,18 @@ TEST_F (InlineEntryInAHostWindow, EntriesTakeTheKeyboardBackOnlyFromTheHostSettl
         Target target;
         int afterMs; // after the entry opened
         bool keeps;
-        // The knobs' label editor is modal (JUCE's Label): while it is open the
-        // framework hands the keyboard from any other window of this program back to its own.
-        bool labelEditorToo = true;
     };
     const Case cases[] { { "the host's window at once", Target::hostsWindow, 0, true },
                          { "the focus window inside the host's window at once", Target::hostsFocusWindow, 0, true },
                          { "the host's window a second after opening", Target::hostsWindow, 1000, false },
                          { "another program's window at once", Target::anotherProgramsWindow, 0, false },
                          { "another program's window a second after opening", Target::anotherProgramsWindow, 1000, false },
-                         { "another editor's window of this program at once", Target::anotherEditorsWindow, 0, false, false } };
+                         { "another editor's window of this program at once", Target::anotherEditorsWindow, 0, false } };
 
     for (const auto& e : entries)
     {
         for (const auto& c : cases)
         {
-            if (e.isLabelEditor && ! c.labelEditorToo)
-                continue;
             SCOPED_TRACE (std::string (e.what) + ", " + c.what);
             const auto before = e.slider.getValue();
             const auto changesBefore = e.changes;
