@@ -83,6 +83,7 @@ struct JuceX11Input : ::testing::Test
     }
 
     juce::Point<int> centre() const { return content.getScreenBounds().getCentre(); }
+    unsigned long windowId() const { return (unsigned long) (juce::pointer_sized_uint) window->peer()->getNativeHandle(); }
 
     // Lets what is under way (paints and their completion events) end, so that
     // nothing else arrives from the X server afterwards.
@@ -134,4 +135,44 @@ TEST_F (JuceX11Input, EventsReadDuringATimersRoundTripAreHandledWithoutFurtherIn
     }
 }
 
+// Modifier keys released while another window has the keyboard (Alt+Tab to
+// another program: the Alt release goes there) are not held afterwards, when
+// the keys come back: a Return typed then is a plain Return.
+TEST_F (JuceX11Input, AModifierReleasedElsewhereIsNotHeldWhenTheKeysComeBack)
+{
+    struct Case
+    {
+        const char* modifier;
+        juce::ModifierKeys::Flags flag;
+        const char* key;
+        int keyCode;
+    };
+    const Case cases[] = {
+        { "Alt_L", juce::ModifierKeys::altModifier, "Return", juce::KeyPress::returnKey },
+        { "Alt_L", juce::ModifierKeys::altModifier, "d", 'd' },
+        { "Control_L", juce::ModifierKeys::ctrlModifier, "Return", juce::KeyPress::returnKey },
+        { "Shift_L", juce::ModifierKeys::shiftModifier, "Return", juce::KeyPress::returnKey },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto what = juce::String (c.modifier) + " then " + c.key;
+        settle();
+        input.keyDown (c.modifier);
+        ASSERT_TRUE (ui_test::pumpUntil ([&] { return juce::ModifierKeys::currentModifiers.testFlags (c.flag); }))
+            << what << ": the modifier's press did not arrive";
+
+        input.focusOtherProgram();
+        ASSERT_TRUE (ui_test::pumpUntil ([&] { return ! window->hasFocus(); })) << what;
+        input.keyUp (c.modifier);
+        input.focusWindow (windowId());
+        ASSERT_TRUE (ui_test::pumpUntil ([&] { return window->hasFocus() && content.hasKeyboardFocus (false); })) << what;
+
+        input.key (c.key);
+        ASSERT_TRUE (ui_test::pumpUntil ([&] { return ! content.keys.empty(); })) << what << ": no key arrived";
+        EXPECT_EQ (content.keys.front().getKeyCode(), c.keyCode) << what;
+        EXPECT_FALSE (content.keys.front().getModifiers().testFlags (c.flag)) << what << ": still held";
+        EXPECT_FALSE (juce::ModifierKeys::currentModifiers.isAnyModifierKeyDown()) << what;
+    }
+}
 } // namespace
