@@ -140,16 +140,12 @@ wanted() {
 
 # Waits (up to 8 s) until window $1 has what case $2 wants in phase $3 for $4
 # looks in a row, at least 0.1 s apart; prints its last geometry (x,y,w,h) and
-# fails when it never had. Meanwhile the pointer stirs over the window's title
-# bar, as a user's does: JUCE 7's X event loop can leave an event it has
-# already read unhandled until the next one comes in (here: the window
-# manager's answer to a move). The last of those looks comes without the
-# pointer moving, so that what holds does not need it.
+# fails when it never had. The pointer stays still meanwhile: what the window
+# manager answers must be handled without further input.
 await() {
     held=0 tries=0 now=$(geometry "$1")
     while [ $held -lt "$4" ] && [ $tries -lt 80 ]; do
         sleep 0.1
-        [ $held -ge $(($4 - 1)) ] || xdotool mousemove --window "$1" $(( $(echo "$now" | cut -d' ' -f3) / 2 + tries % 2 )) 8
         now=$(geometry "$1")
         # shellcheck disable=SC2086
         if wanted "$2" "$3" $now; then held=$((held + 1)); else held=0; fi
