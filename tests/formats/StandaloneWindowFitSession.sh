@@ -20,7 +20,9 @@
 #           shown and painted without a frame, then framed; exactly at the
 #           saved position at the start (also under twm), and saves it;
 #   small150, small200 (a stored size too large for the screen): open at 100 %
-#           exactly at the saved position, and save it.
+#           exactly at the saved position, and save it;
+#   above:  saved off the screen's top-left corner: opens on the screen (under
+#           twm with its title bar on it too); saves the place it has.
 # In every case the frame's top-left corner (twm's title bar) stays on the
 # screen. It waits for each state for a few seconds, as the window manager and
 # the program answer in their own time, and prints one line per case:
@@ -127,7 +129,7 @@ wanted() {
     name=$1 phase=$2
     shift 2
     case "$name:$phase" in
-        corner:start) on_screen "$@" $slack ;;
+        corner:start | above:start) on_screen "$@" $slack ;;
         corner:after) on_screen "$@" && [ "$3" -gt "$start_w" ] && [ $(($1 + $3)) -eq "$screen_w" ] && [ $(($2 + $4)) -eq "$screen_h" ] ;;
         fits:start | moved:start) on_screen "$@" && near "$1" "$saved_x" && near "$2" "$saved_y" ;;
         fits:after | late:after) [ "$1" -eq "$start_x" ] && [ "$2" -eq "$start_y" ] && [ "$3" -gt "$start_w" ] ;;
