@@ -57,6 +57,19 @@ struct InputLog : juce::Component
     }
 };
 
+// Runs `fn` once from a timer callback; stops with the object.
+struct OneShotTimer : juce::Timer
+{
+    explicit OneShotTimer (std::function<void()> f) : fn (std::move (f)) { startTimer (1); }
+    ~OneShotTimer() override { stopTimer(); }
+    void timerCallback() override
+    {
+        stopTimer();
+        fn();
+    }
+    std::function<void()> fn;
+};
+
 struct JuceX11Input : ::testing::Test
 {
     InputLog content;
@@ -120,7 +133,7 @@ TEST_F (JuceX11Input, EventsReadDuringATimersRoundTripAreHandledWithoutFurtherIn
     {
         settle();
         juce::uint32 readAtMs = 0;
-        juce::Timer::callAfterDelay (1, [&] {
+        const OneShotTimer timer ([&] {
             c.send (*this); // sent and taken in by the X server before it returns
             juce::Desktop::getMousePosition(); // XQueryPointer on JUCE's connection
             readAtMs = juce::Time::getMillisecondCounter();
