@@ -2,8 +2,10 @@
 # project can crash the host, and an LV2 host never learns the parameters'
 # values; in its X11 windowing, a window manager that frames a window without
 # reporting the frame (twm) moves the window one title bar lower each time JUCE
-# sends the window's position; its XEmbed host (the hosting tests' plug-in
-# windows) can call into an editor already closed. The fixes are small patches
+# sends the window's position, events read by an X call made outside JUCE's
+# event callback wait unhandled for the next event, and a modifier key released
+# while another window had the keyboard stays held; its XEmbed host (the
+# hosting tests' plug-in windows) can call into an editor already closed. The fixes are small patches
 # (cmake/patches/juce-<version>/, each hunk explained in the patch's header):
 # those at the top of that folder are for juce_audio_plugin_client, those in a
 # folder named after another module (juce_gui_basics/, juce_gui_extra/) for

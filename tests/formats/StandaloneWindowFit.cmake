@@ -21,13 +21,14 @@ endforeach()
 
 # One X session each: <window manager>|<screen>|<case>,... with a case as
 # <name>:<saved windowX>:<saved windowY>[:<stored percent>]. "corner" is saved
-# partly off the screen (the Standalone moves it back on when it starts);
+# partly off the screen (the Standalone moves it back on when it starts), "above"
+# beyond its top-left corner;
 # "fits" and "moved" have room for 200 %; "late" is "fits" framed by twm only
 # after it has shown; "small150" and "small200" store a size too large for the
 # screen.
 set(_sessions
     "openbox|1920x1200|corner:1800:1100,fits:100:60,moved:100:60"
-    "twm|1920x1200|late:100:60,corner:1800:1100,moved:100:60"
+    "twm|1920x1200|late:100:60,corner:1800:1100,moved:100:60,above:-500:-300"
     "openbox|1366x768|small150:500:100:150,small200:500:100:200")
 
 get_filename_component(_product "${STANDALONE}" NAME)

@@ -20,7 +20,9 @@
 #           shown and painted without a frame, then framed; exactly at the
 #           saved position at the start (also under twm), and saves it;
 #   small150, small200 (a stored size too large for the screen): open at 100 %
-#           exactly at the saved position, and save it.
+#           exactly at the saved position, and save it;
+#   above:  saved off the screen's top-left corner: opens on the screen (under
+#           twm with its title bar on it too); saves the place it has.
 # In every case the frame's top-left corner (twm's title bar) stays on the
 # screen. It waits for each state for a few seconds, as the window manager and
 # the program answer in their own time, and prints one line per case:
@@ -127,7 +129,7 @@ wanted() {
     name=$1 phase=$2
     shift 2
     case "$name:$phase" in
-        corner:start) on_screen "$@" $slack ;;
+        corner:start | above:start) on_screen "$@" $slack ;;
         corner:after) on_screen "$@" && [ "$3" -gt "$start_w" ] && [ $(($1 + $3)) -eq "$screen_w" ] && [ $(($2 + $4)) -eq "$screen_h" ] ;;
         fits:start | moved:start) on_screen "$@" && near "$1" "$saved_x" && near "$2" "$saved_y" ;;
         fits:after | late:after) [ "$1" -eq "$start_x" ] && [ "$2" -eq "$start_y" ] && [ "$3" -gt "$start_w" ] ;;
@@ -140,16 +142,12 @@ wanted() {
 
 # Waits (up to 8 s) until window $1 has what case $2 wants in phase $3 for $4
 # looks in a row, at least 0.1 s apart; prints its last geometry (x,y,w,h) and
-# fails when it never had. Meanwhile the pointer stirs over the window's title
-# bar, as a user's does: JUCE 7's X event loop can leave an event it has
-# already read unhandled until the next one comes in (here: the window
-# manager's answer to a move). The last of those looks comes without the
-# pointer moving, so that what holds does not need it.
+# fails when it never had. The pointer stays still meanwhile: what the window
+# manager answers must be handled without further input.
 await() {
     held=0 tries=0 now=$(geometry "$1")
     while [ $held -lt "$4" ] && [ $tries -lt 80 ]; do
         sleep 0.1
-        [ $held -ge $(($4 - 1)) ] || xdotool mousemove --window "$1" $(( $(echo "$now" | cut -d' ' -f3) / 2 + tries % 2 )) 8
         now=$(geometry "$1")
         # shellcheck disable=SC2086
         if wanted "$2" "$3" $now; then held=$((held + 1)); else held=0; fi

@@ -5,6 +5,7 @@
 #include "ui/rescale/MenuBox.h"
 #include "ui/rescale/RescaleLayout.h"
 #include "ui/rescale/ScreenFit.h"
+#include "ui/rescale/ShownOnDesktop.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -153,7 +154,7 @@ void Surface::askWindowFor (int percent)
 
 bool Surface::fitsOnScreen (int percent) const
 {
-    if (! isShowing())
+    if (! isShownOnDesktop (*this))
         return true;
     auto* peer = getPeer();
     if (peer == nullptr || ! peer->getComponent().isOnDesktop())
@@ -201,7 +202,7 @@ void Surface::timerCallback()
 
 void Surface::sizeTick()
 {
-    if (! isShowing() || getPeer() == nullptr)
+    if (! isShownOnDesktop (*this))
         return;
 
     const int shownBefore = protocol.getShown();

@@ -4,6 +4,7 @@
 #include "ui/rescale/Menu.h"
 #include "ui/rescale/MenuBox.h"
 #include "ui/rescale/RescaleLayout.h"
+#include "ui/rescale/ShownOnDesktop.h"
 
 namespace tobRescale
 {
@@ -115,7 +116,7 @@ void Surface::destroyMenu()
         menuBox->exitModalState (0);
         // Hiding a focused box hands the focus to the editor, which cannot
         // take it once the window is gone (closing view, hidden window).
-        if (menuBox->isShowing())
+        if (isShownOnDesktop (*menuBox))
             menuBox->returnFocus();
         else if (menuBox->hasKeyboardFocus (true))
             menuBox->giveAwayKeyboardFocus();
@@ -149,7 +150,7 @@ void Surface::anchorMenuBox()
 
 void Surface::menuTick()
 {
-    if (menuBox != nullptr && ! isShowing())
+    if (menuBox != nullptr && ! isShownOnDesktop (*this))
     {
         destroyMenu();
         startTimer (layout::idleTickMs);

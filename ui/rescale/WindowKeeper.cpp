@@ -1,6 +1,7 @@
 #include "ui/rescale/WindowKeeper.h"
 
 #include "ui/rescale/ScreenFit.h"
+#include "ui/rescale/ShownOnDesktop.h"
 
 namespace tobRescale
 {
@@ -31,7 +32,7 @@ void WindowKeeper::watch (juce::Component* window)
 
 void WindowKeeper::componentMovedOrResized (juce::Component& window, bool wasMoved, bool wasResized)
 {
-    if (! window.isShowing())
+    if (! isShownOnDesktop (window))
     {
         if (wasMoved)
             putBeforeShowingWhereItIs (window);
@@ -51,7 +52,7 @@ void WindowKeeper::putBeforeShowingWhereItIs (juce::Component& window)
     // hears of another size: a size changed while a window manager is still
     // answering the window's first requests can come back from it later and
     // stay.
-    if (putBeforeShowing == nullptr || window.isShowing())
+    if (putBeforeShowing == nullptr || isShownOnDesktop (window))
         return;
     const auto area = userAreaAtCorner (window.getBounds());
     if (! area.has_value())
@@ -68,7 +69,7 @@ void WindowKeeper::putBeforeShowingWhereItIs (juce::Component& window)
 
 void WindowKeeper::componentVisibilityChanged (juce::Component& window)
 {
-    if (window.isShowing())
+    if (isShownOnDesktop (window))
         keep();
 }
 
@@ -92,7 +93,7 @@ std::optional<juce::Point<int>> WindowKeeper::requestFor (juce::Rectangle<int> w
 void WindowKeeper::keep()
 {
     auto* window = watched.getComponent();
-    if (window == nullptr || ! window->isOnDesktop() || ! window->isShowing())
+    if (window == nullptr || ! window->isOnDesktop() || ! isShownOnDesktop (*window))
         return;
 
     // The frame, where the window system reports one (none for a window that

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "RescaleTestSupport.h"
+#include "ui/support/JuceXRequests.h"
 #include "ui/kit/ThemePalette.h"
 #include "ui/rescale/Menu.h"
 #include "ui/rescale/MenuBox.h"
@@ -64,6 +65,30 @@ juce::String storedText (const TempFolder& folder)
         if (auto* v = xml->getChildByName ("VALUE"))
             return v->getStringAttribute ("val");
     return {};
+}
+
+// The surface ticks every 200 ms while the editor shows (every 16 ms while its
+// menu fades) and asks the X server nothing: a round trip made from a timer
+// reads the events that came before its reply out of the run loop's sight.
+TEST (RescaleDesktop, TheSurfacesTicksAskTheXServerNothing)
+{
+    TempFolder folder;
+    HostWindow host (Policy::follow, makeOptions (folder.get()));
+    ASSERT_TRUE (confirmedAt (host, 100));
+    if (ui_test::juceXRequestsSent() == 0)
+        GTEST_SKIP() << "no X server";
+
+    for (const bool menuOpen : { false, true })
+    {
+        if (menuOpen)
+        {
+            ASSERT_TRUE (openMenu (host));
+        }
+        const auto before = ui_test::juceXRequestsSent();
+        for (int tick = 0; tick < 5; ++tick)
+            host.surface().timerCallback();
+        EXPECT_EQ (ui_test::juceXRequestsSent() - before, 0u) << (menuOpen ? "menu open" : "menu closed");
+    }
 }
 
 TEST (RescaleDesktop, AChosenSizeIsConfirmedByTheHostWindowThenRemembered)

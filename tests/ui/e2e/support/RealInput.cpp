@@ -8,6 +8,7 @@ struct RealInput::Impl
 {
     XConnection connection;
     bool hasTest = false;
+    Window otherWindow = 0; // see focusOtherProgram; goes with the connection
 
     Impl()
     {
@@ -118,6 +119,22 @@ void RealInput::key (const char* keysymName, int modifiers)
         impl->stroke (keysymName, modifiers);
 }
 
+void RealInput::keyDown (const char* keysymName)
+{
+    if (! impl->hasTest)
+        return;
+    impl->keyEvent (keysymName, true);
+    impl->flush();
+}
+
+void RealInput::keyUp (const char* keysymName)
+{
+    if (! impl->hasTest)
+        return;
+    impl->keyEvent (keysymName, false);
+    impl->flush();
+}
+
 void RealInput::typeText (const juce::String& text)
 {
     if (! impl->hasTest)
@@ -177,6 +194,24 @@ void RealInput::focusNoWindow()
 {
     if (impl->d() != nullptr)
         focusWindow (impl->connection.root());
+}
+
+void RealInput::focusOtherProgram()
+{
+    auto* d = impl->d();
+    const auto& x = impl->x();
+    if (d == nullptr || x.createSimpleWindow == nullptr || x.mapWindow == nullptr)
+        return;
+    if (impl->otherWindow == 0)
+    {
+        const auto screen = x.defaultScreen (d);
+        constexpr unsigned int size = 16;
+        impl->otherWindow = x.createSimpleWindow (d, impl->connection.root(), x.displayWidth (d, screen) - (int) size,
+                                                  x.displayHeight (d, screen) - (int) size, size, size, 0, 0, 0);
+        x.mapWindow (d, impl->otherWindow);
+        impl->flush();
+    }
+    focusWindow (impl->otherWindow);
 }
 
 unsigned long RealInput::focusedWindow() const

@@ -39,6 +39,10 @@ public:
     // with the modifiers held around it.
     void key (const char* keysymName, int modifiers = none);
 
+    // One key alone, pressed or released (a modifier held across other steps).
+    void keyDown (const char* keysymName);
+    void keyUp (const char* keysymName);
+
     // Plain text: letters, digits, blanks and a few punctuation marks.
     void typeText (const juce::String& text);
 
@@ -55,6 +59,11 @@ public:
     // Takes the keyboard focus off every window (to the screen's root), as when
     // the user last worked in another program or in the host's own window.
     void focusNoWindow();
+
+    // Gives the keyboard focus to a small window of this connection's own in
+    // the screen's bottom-right corner, away from the pointer, as when the
+    // user activates another program: the keys go there.
+    void focusOtherProgram();
 
     // The X server's focus window, 0 when none.
     unsigned long focusedWindow() const;

@@ -1,0 +1,9 @@
+#pragma once
+
+// How many requests JUCE's own connection to the X server has sent so far (0
+// without an X server): a test compares it before and after something that
+// must not ask the X server anything.
+namespace ui_test
+{
+unsigned long juceXRequestsSent();
+}
