@@ -38,8 +38,6 @@ const XLibrary& XLibrary::get()
         load (x11, l.queryTree, "XQueryTree");
         load (x11, l.getWindowAttributes, "XGetWindowAttributes");
         load (x11, l.resizeWindow, "XResizeWindow");
-        load (x11, l.createSimpleWindow, "XCreateSimpleWindow");
-        load (x11, l.mapWindow, "XMapWindow");
         load (x11, l.free, "XFree");
         load (x11, l.createSimpleWindow, "XCreateSimpleWindow");
         load (x11, l.mapWindow, "XMapWindow");

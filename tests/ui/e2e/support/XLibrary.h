@@ -29,8 +29,6 @@ struct XLibrary
     decltype (&::XQueryTree) queryTree = nullptr;
     decltype (&::XGetWindowAttributes) getWindowAttributes = nullptr;
     decltype (&::XResizeWindow) resizeWindow = nullptr;
-    decltype (&::XCreateSimpleWindow) createSimpleWindow = nullptr;
-    decltype (&::XMapWindow) mapWindow = nullptr;
     decltype (&::XFree) free = nullptr;
     decltype (&::XCreateSimpleWindow) createSimpleWindow = nullptr;
     decltype (&::XMapWindow) mapWindow = nullptr;
