@@ -50,6 +50,21 @@ struct EditorAtSize
     BrashivoreAudioProcessorEditor* editor = nullptr;
 };
 
+// Runs `body` on the editor as the host gets it at each stored interface size.
+void forEachSize (std::initializer_list<int> percents,
+                  const std::function<void (juce::Component& host, BrashivoreAudioProcessorEditor& editor)>& body)
+{
+    const ScopedStoredSize storedSize;
+    testing_support::ProcessorHarness harness;
+    for (const int percent : percents)
+    {
+        SCOPED_TRACE (juce::String (percent) + " %");
+        EditorAtSize sized (harness, storedSize, percent);
+        ASSERT_NE (sized.editor, nullptr);
+        body (*sized.host, *sized.editor);
+    }
+}
+
 // The part of a field its text and caret are drawn in (inside its border), in `top`'s coordinates.
 juce::Rectangle<int> textAreaIn (juce::Component& top, juce::TextEditor& field)
 {
@@ -106,16 +121,7 @@ TEST (InlineEntryCaret, TheCaretStandsBetweenTheTypedCharactersAtEveryPositionAn
 // also where the text is longer than the field and scrolls.
 TEST (InlineEntryCaret, AtEitherEndOfTheTextTheCaretKeepsAClearPixelFromTheInk)
 {
-    const ScopedStoredSize storedSize;
-    testing_support::ProcessorHarness harness;
-    for (const int percent : { 75, 100, 150, 200 })
-    {
-        SCOPED_TRACE (juce::String (percent) + " %");
-        EditorAtSize sized (harness, storedSize, percent);
-        ASSERT_NE (sized.editor, nullptr);
-        auto& host = *sized.host;
-        auto* editor = sized.editor;
-
+    forEachSize ({ 75, 100, 150, 200 }, [&] (juce::Component& host, BrashivoreAudioProcessorEditor& editor) {
         struct Case
         {
             const char* what;
@@ -123,12 +129,12 @@ TEST (InlineEntryCaret, AtEitherEndOfTheTextTheCaretKeepsAClearPixelFromTheInk)
             const char* typed;
         };
         const Case cases[] = {
-            { "drive knob", editor->driveKnob, "abc" },
-            { "in fader (capsule)", editor->inputKnob, "-12,5" },
-            { "mid knob", editor->midKnob, "-3.25" },
-            { "out fader (capsule)", editor->outputKnob, "0.75" },
-            { "out fader, longer than the field", editor->outputKnob, "-10.123456789" },
-            { "mid knob, longer than the field", editor->midKnob, "-10.12345678901234" },
+            { "drive knob", editor.driveKnob, "abc" },
+            { "in fader (capsule)", editor.inputKnob, "-12,5" },
+            { "mid knob", editor.midKnob, "-3.25" },
+            { "out fader (capsule)", editor.outputKnob, "0.75" },
+            { "out fader, longer than the field", editor.outputKnob, "-10.123456789" },
+            { "mid knob, longer than the field", editor.midKnob, "-10.12345678901234" },
         };
         for (const auto& c : cases)
         {
@@ -161,7 +167,7 @@ TEST (InlineEntryCaret, AtEitherEndOfTheTextTheCaretKeepsAClearPixelFromTheInk)
             }
             c.slider.dismissInlineEditor();
         }
-    }
+        });
 }
 
 // In the small knobs' entries a narrow character ("." or "1") leaves less than
@@ -170,15 +176,7 @@ TEST (InlineEntryCaret, AtEitherEndOfTheTextTheCaretKeepsAClearPixelFromTheInk)
 // over by the caret, and the caret still shows.
 TEST (InlineEntryCaret, InTheSmallKnobsTheCaretCoversNoCharacterAtAnyPosition)
 {
-    const ScopedStoredSize storedSize;
-    testing_support::ProcessorHarness harness;
-    for (const int percent : { 100, 200 })
-    {
-        SCOPED_TRACE (juce::String (percent) + " %");
-        EditorAtSize sized (harness, storedSize, percent);
-        ASSERT_NE (sized.editor, nullptr);
-        auto& host = *sized.host;
-        auto& e = *sized.editor;
+    forEachSize ({ 100, 200 }, [&] (juce::Component& host, BrashivoreAudioProcessorEditor& e) {
 
         const std::pair<const char*, InteractiveSlider*> knobs[] = {
             { "mid", &e.midKnob }, { "side", &e.sideKnob }, { "high-pass", &e.hpfKnob }, { "low-pass", &e.lpfKnob }
@@ -204,22 +202,14 @@ TEST (InlineEntryCaret, InTheSmallKnobsTheCaretCoversNoCharacterAtAnyPosition)
                 }
                 knob->dismissInlineEditor();
             }
-    }
+        });
 }
 
 // A knob's entry holding more than it can show scrolls: at either end (Home,
 // End) that end of the text is in view and the caret shows inside the field.
 TEST (InlineEntryCaret, HomeAndEndInAScrolledKnobEntryShowThatEndWithTheCaretInsideTheField)
 {
-    const ScopedStoredSize storedSize;
-    testing_support::ProcessorHarness harness;
-    for (const int percent : { 100, 200 })
-    {
-        SCOPED_TRACE (juce::String (percent) + " %");
-        EditorAtSize sized (harness, storedSize, percent);
-        ASSERT_NE (sized.editor, nullptr);
-        auto& host = *sized.host;
-        auto& e = *sized.editor;
+    forEachSize ({ 100, 200 }, [&] (juce::Component& host, BrashivoreAudioProcessorEditor& e) {
 
         for (auto* knob : { &e.midKnob, &e.hpfKnob })
         {
@@ -250,7 +240,7 @@ TEST (InlineEntryCaret, HomeAndEndInAScrolledKnobEntryShowThatEndWithTheCaretIns
             }
             knob->dismissInlineEditor();
         }
-    }
+        });
 }
 
 // A typed value longer than the fader's caption plate stays on the plate: the
@@ -260,15 +250,7 @@ TEST (InlineEntryCaret, HomeAndEndInAScrolledKnobEntryShowThatEndWithTheCaretIns
 TEST (InlineEntryCaret, ALongValueInAFaderEntryStaysOnTheCaptionPlateAndScrollsWithTheCaret)
 {
     const auto isPlate = [] (juce::Colour c) { return c.getRed() > 180 && c.getGreen() > 170 && c.getBlue() > 150; };
-    const ScopedStoredSize storedSize;
-    testing_support::ProcessorHarness harness;
-    for (const int percent : { 100, 200 })
-    {
-        SCOPED_TRACE (juce::String (percent) + " %");
-        EditorAtSize sized (harness, storedSize, percent);
-        ASSERT_NE (sized.editor, nullptr);
-        auto& host = *sized.host;
-        auto& e = *sized.editor;
+    forEachSize ({ 100, 200 }, [&] (juce::Component& host, BrashivoreAudioProcessorEditor& e) {
 
         struct Fader
         {
@@ -321,6 +303,6 @@ TEST (InlineEntryCaret, ALongValueInAFaderEntryStaysOnTheCaptionPlateAndScrollsW
                 f.slider.dismissInlineEditor();
                 pump (30);
             }
-    }
+        });
 }
 } // namespace
