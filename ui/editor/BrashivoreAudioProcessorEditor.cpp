@@ -199,6 +199,7 @@ BrashivoreAudioProcessorEditor::BrashivoreAudioProcessorEditor (BrashivoreAudioP
     // nothing: it is not on screen yet).
     setWantsKeyboardFocus (true);
     grabFocusOnceShowing();
+    juce::Desktop::getInstance().addFocusChangeListener (this);
 
     infoKeyListener = std::make_unique<TobDialog::InfoKeyListener> (
         *this, processor.getInterfaceFlags().shortcutsFlags, [this] { return isDialogOpen(); },
@@ -500,6 +501,16 @@ void BrashivoreAudioProcessorEditor::grabFocusOnceShowing()
         return;
     focusGrabbed = true;
     grabKeyboardFocus();
+}
+
+// A window that takes the keyboard itself (the Standalone's) does so when it
+// gets the keyboard back and what had it there is gone: a value entry that
+// ended while the user was in another program. The shortcuts would then do
+// nothing until a click; the editor takes the keyboard over from the window.
+void BrashivoreAudioProcessorEditor::globalFocusChanged (juce::Component* focused)
+{
+    if (focused != nullptr && focused->isParentOf (this) && ! destroying.load() && isShowing())
+        grabKeyboardFocus();
 }
 
 void BrashivoreAudioProcessorEditor::visibilityChanged() { grabFocusOnceShowing(); }

@@ -55,7 +55,8 @@ class BrashivoreAudioProcessorEditor : public tobAaxAutomation::Editor,
                                        public juce::AudioProcessorValueTreeState::Listener,
                                        private juce::AsyncUpdater,
                                        private juce::Timer,
-                                       private juce::ComponentListener
+                                       private juce::ComponentListener,
+                                       private juce::FocusChangeListener
 {
 public:
     explicit BrashivoreAudioProcessorEditor (BrashivoreAudioProcessor& processor);
@@ -307,6 +308,7 @@ private:
     void buildInfoPanel();
     void buildDeveloperPage();
     void grabFocusOnceShowing();
+    void globalFocusChanged (juce::Component* focused) override;
 
     // Refresh helpers.
     void raise (std::atomic<bool>& flag) noexcept;

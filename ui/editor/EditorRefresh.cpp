@@ -320,6 +320,7 @@ BrashivoreAudioProcessorEditor::~BrashivoreAudioProcessorEditor()
 {
     // First, so a switch made in another instance never reaches this editor.
     shortcutSubscription.unsubscribe();
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
 
     asyncPoller.stopTimer();
     asyncPoller.clearPending();

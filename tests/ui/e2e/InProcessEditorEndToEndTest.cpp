@@ -122,6 +122,15 @@ TEST_F (InProcessEditorEndToEnd, MovingTheKeyboardAwayFromAnEntry)
     e2e::Stories::moveTheKeyboardAwayFromAnEntry (*session);
 }
 
+TEST_F (InProcessEditorEndToEnd, ComingBackToTheWindowAfterAnEntryEnded)
+{
+    ASSERT_TRUE (session->openEditor());
+    // As the Standalone's window (a top-level window) does, the window takes
+    // the keyboard itself when what had it last is gone.
+    session->getWindow().getWindow().setWantsKeyboardFocus (true);
+    e2e::Stories::comeBackToTheWindowAfterAnEntryEnded (*session);
+}
+
 TEST_F (InProcessEditorEndToEnd, PressingAShortcutRightAfterAFaderEntry)
 {
     ASSERT_TRUE (session->openEditor());

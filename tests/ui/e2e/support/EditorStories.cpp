@@ -546,6 +546,44 @@ void moveTheKeyboardAwayFromAnEntry (EditorSession& s)
         s.keepScreen ("keyboard-moved");
 }
 
+void comeBackToTheWindowAfterAnEntryEnded (EditorSession& s)
+{
+    ASSERT_TRUE (waitForDefaultPreset (s));
+    settle (s);
+    const auto editor = s.getWindow().editorScreenBounds();
+    ForeignWindow anotherProgram ({ editor.getRight() + 20, editor.getY(), 240, 160 });
+    ASSERT_TRUE (anotherProgram.isValid());
+
+    struct Case
+    {
+        const char* what;
+        Box control;
+    };
+    const Case cases[] { { "Drive", EditorGeometry::driveKnob }, { "in", EditorGeometry::inputKnob } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        s.click (StoryLayout::inertSpot);
+        s.doubleClick (c.control.centreX(), c.control.centreY());
+        s.waitUntilStill();
+        const auto keysBefore = anotherProgram.keysReceived();
+        const auto editorsWindow = s.input().windowUnderPointer();
+        s.input().focusWindow (anotherProgram.window());
+        s.pump (200);
+        s.typeText ("5");
+        ASSERT_TRUE (s.waitUntil ([&] { return anotherProgram.keysReceived() > keysBefore; }, 1000))
+            << "the other program got none of the typing";
+
+        s.input().focusWindow (editorsWindow);
+        s.pump (200);
+        const auto otherSlot = s.stateAttribute ("isStateA") == "1" ? "0" : "1";
+        s.key ("a");
+        EXPECT_TRUE (stateIs (s, "isStateA", otherSlot, 1000)) << "A did not switch the slot";
+    }
+    if (::testing::Test::HasFailure())
+        s.keepScreen ("back-after-entry");
+}
+
 void pressAShortcutRightAfterAFaderEntry (EditorSession& s)
 {
     ASSERT_TRUE (waitForDefaultPreset (s));

@@ -56,6 +56,13 @@ void typeValuesAfterATap (EditorSession& session);
 // ended (with the keyboard back in the editor's window, typing changes nothing).
 void moveTheKeyboardAwayFromAnEntry (EditorSession& session);
 
+// A value entry open (Drive, then the in fader), the keyboard goes to another
+// program, which gets the typing, and the entry ends. The window manager then
+// gives the keyboard back to the editor's window, with no click into it: the
+// next shortcut key (A) acts. Run where the window takes the keyboard itself
+// when what last had it there is gone, as the Standalone's window does.
+void comeBackToTheWindowAfterAnEntryEnded (EditorSession& session);
+
 // A value typed into the in or the out fader's entry and Return, or Escape:
 // the next shortcut key (A) acts at once, without a click into the editor first.
 void pressAShortcutRightAfterAFaderEntry (EditorSession& session);
