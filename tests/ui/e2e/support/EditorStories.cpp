@@ -39,6 +39,14 @@ bool valueNear (EditorSession& s, const char* id, float expected, int timeoutMs 
     return s.waitUntil ([&] { return std::abs (s.value (id) - expected) < valueTolerance; }, timeoutMs);
 }
 
+// The A shortcut, pressed now, switches to the other slot.
+bool theAKeySwitchesTheSlot (EditorSession& s)
+{
+    const auto otherSlot = s.stateAttribute ("isStateA") == "1" ? "0" : "1";
+    s.key ("a");
+    return stateIs (s, "isStateA", otherSlot, 1000);
+}
+
 // Waits until a part of the editor shows something else than `before` (a menu,
 // a dialog, a browser that opened), then until the editor stands still.
 bool waitForChange (EditorSession& s, Box area, const juce::Image& before, double fraction = 0.2, int timeoutMs = 3000)
@@ -576,9 +584,7 @@ void comeBackToTheWindowAfterAnEntryEnded (EditorSession& s)
 
         s.input().focusWindow (editorsWindow);
         s.pump (200);
-        const auto otherSlot = s.stateAttribute ("isStateA") == "1" ? "0" : "1";
-        s.key ("a");
-        EXPECT_TRUE (stateIs (s, "isStateA", otherSlot, 1000)) << "A did not switch the slot";
+        EXPECT_TRUE (theAKeySwitchesTheSlot (s)) << "A did not switch the slot";
     }
     if (::testing::Test::HasFailure())
         s.keepScreen ("back-after-entry");
@@ -606,9 +612,7 @@ void pressAShortcutRightAfterAFaderEntry (EditorSession& s)
         s.waitUntilStill();
         s.typeText ("3");
         s.key (c.closingKey);
-        const auto otherSlot = s.stateAttribute ("isStateA") == "1" ? "0" : "1";
-        s.key ("a");
-        EXPECT_TRUE (stateIs (s, "isStateA", otherSlot, 1000)) << "A did not switch the slot";
+        EXPECT_TRUE (theAKeySwitchesTheSlot (s)) << "A did not switch the slot";
     }
     if (::testing::Test::HasFailure())
         s.keepScreen ("shortcut-after-entry");
