@@ -109,17 +109,22 @@ TEST_P (EditorEndToEnd, TypingValuesAfterATap)
 
 TEST_P (EditorEndToEnd, MovingTheKeyboardAwayFromAnEntry)
 {
-    // The host's window holds the plug-in's in both formats alike: one run is enough.
-    if (GetParam() != Format::lv2)
-        GTEST_SKIP() << "the LV2 run covers it";
+    // Both formats: a VST3 host drives the plug-in's X events through its own
+    // run loop, an LV2 one through the plug-in's.
     ASSERT_TRUE (open());
     e2e::Stories::moveTheKeyboardAwayFromAnEntry (*session);
 }
 
-TEST_P (EditorEndToEnd, PressingAShortcutRightAfterAFaderEntry)
+TEST_P (EditorEndToEnd, PressingAShortcutRightAfterAnEntryOrADialog)
 {
     ASSERT_TRUE (open());
-    e2e::Stories::pressAShortcutRightAfterAFaderEntry (*session);
+    e2e::Stories::pressAShortcutRightAfterAnEntryOrADialog (*session);
+}
+
+TEST_P (EditorEndToEnd, PressingElsewhereDuringAnEntry)
+{
+    ASSERT_TRUE (open());
+    e2e::Stories::pressElsewhereDuringAnEntry (*session);
 }
 
 TEST_P (EditorEndToEnd, DoubleClickingTheClipModeSlider)

@@ -114,6 +114,8 @@ std::function<void (int)> makeCloseFunction (std::shared_ptr<CloseState> state)
                 if (auto* h = hostRef.getComponent())
                     st->removeModalLayer (h);
         });
+        // Keys typed during the fade are for what is under the dialog.
+        stack->handKeyboardOnFrom (*host);
 
         if (auto deliver = s->deliver)
             deliver (code);

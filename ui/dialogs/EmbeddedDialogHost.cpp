@@ -27,8 +27,10 @@ void EmbeddedDialogHost::deliver (int code)
 
 bool EmbeddedDialogHost::keyPressed (const juce::KeyPress& key)
 {
+    // Closing: its result is given, and keys that still arrive here go on
+    // to the editor under it.
     if (isClosing())
-        return true;
+        return false;
 
     if (key.getKeyCode() == juce::KeyPress::returnKey)
     {

@@ -94,6 +94,26 @@ void ModalLayerStack::removeModalLayer (EmbeddedDialogHost* host)
     doomed.reset();
 }
 
+bool ModalLayerStack::isDialogTakingKeys() const noexcept
+{
+    return isDialogOpen()
+           && std::any_of (modalLayers.begin(), modalLayers.end(), [] (const auto& h) { return ! h->isClosing(); });
+}
+
+void ModalLayerStack::handKeyboardOnFrom (juce::Component& closingHost)
+{
+    if (! closingHost.hasKeyboardFocus (true))
+        return;
+    for (auto it = modalLayers.rbegin(); it != modalLayers.rend(); ++it)
+        if (it->get() != &closingHost && ! (*it)->isClosing() && (*it)->isShowing())
+        {
+            (*it)->grabKeyboardFocus();
+            return;
+        }
+    if (parent.isShowing())
+        parent.grabKeyboardFocus();
+}
+
 void ModalLayerStack::deleteAllWithoutResults()
 {
     for (auto& host : modalLayers)

@@ -39,6 +39,14 @@ public:
     juce::Component* getTopModalLayer() const noexcept { return topModalLayer.get(); }
     // A dialog is open: the count is above 0 and the top host still exists.
     bool isDialogOpen() const noexcept { return getModalCount() > 0 && getTopModalLayer() != nullptr; }
+    // A dialog is open and not yet closing: one that is fading out takes no
+    // more keys, they are the parent's again.
+    bool isDialogTakingKeys() const noexcept;
+
+    // A host has begun to close: when it has the keyboard, the keyboard goes
+    // to the topmost host still open, or else to the parent, at once rather
+    // than when the fade ends.
+    void handKeyboardOnFrom (juce::Component& closingHost);
     const std::vector<std::unique_ptr<EmbeddedDialogHost>>& getModalLayers() const noexcept { return modalLayers; }
 
     juce::Component& getParentComponent() const noexcept { return parent; }

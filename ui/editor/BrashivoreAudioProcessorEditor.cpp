@@ -198,13 +198,17 @@ BrashivoreAudioProcessorEditor::BrashivoreAudioProcessorEditor (BrashivoreAudioP
     // The editor takes the keyboard when it first shows (grabbing now does
     // nothing: it is not on screen yet).
     setWantsKeyboardFocus (true);
+    // Tab moves among the editor's own fields (a dialog's), never on to
+    // controls of the window around it (the Standalone's buttons).
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
     grabFocusOnceShowing();
     juce::Desktop::getInstance().addFocusChangeListener (this);
 
     infoKeyListener = std::make_unique<TobDialog::InfoKeyListener> (
-        *this, processor.getInterfaceFlags().shortcutsFlags, [this] { return isDialogOpen(); },
+        *this, processor.getInterfaceFlags().shortcutsFlags, [this] { return isDialogTakingKeys(); },
         [this] (int command) { handleCommandMessage (command); });
     addKeyListener (infoKeyListener.get());
+    listenToWindowKeys();
 
     limiterModeButton.getProperties().set ("modeIndex", truncatedValue (ParamIds::idxSafeLimiterMode));
     limiterModeButton.repaint();
@@ -513,8 +517,26 @@ void BrashivoreAudioProcessorEditor::globalFocusChanged (juce::Component* focuse
         grabKeyboardFocus();
 }
 
+void BrashivoreAudioProcessorEditor::listenToWindowKeys()
+{
+    auto* window = getTopLevelComponent();
+    if (window == this || destroying.load())
+        window = nullptr;
+    if (infoKeyListener == nullptr || window == windowForKeys.getComponent())
+        return;
+    if (auto* old = windowForKeys.getComponent())
+        old->removeKeyListener (infoKeyListener.get());
+    windowForKeys = window;
+    if (window != nullptr)
+        window->addKeyListener (infoKeyListener.get());
+}
+
 void BrashivoreAudioProcessorEditor::visibilityChanged() { grabFocusOnceShowing(); }
-void BrashivoreAudioProcessorEditor::parentHierarchyChanged() { grabFocusOnceShowing(); }
+void BrashivoreAudioProcessorEditor::parentHierarchyChanged()
+{
+    listenToWindowKeys();
+    grabFocusOnceShowing();
+}
 
 //==============================================================================
 float BrashivoreAudioProcessorEditor::rawValue (int trackedIndex) const noexcept

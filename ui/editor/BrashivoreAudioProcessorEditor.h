@@ -267,6 +267,10 @@ public:
 
 private:
     std::unique_ptr<TobDialog::InfoKeyListener> infoKeyListener;
+    // The window around the editor, which also hears the shortcut keys: those
+    // that reach it while nothing in it has the keyboard (a host or the window
+    // system took it off an entry as it closed) act all the same.
+    juce::Component::SafePointer<juce::Component> windowForKeys;
 
     std::atomic<bool> bypassOn { false };
     std::atomic<bool> destroying { false };
@@ -289,8 +293,10 @@ private:
     void timerCallback() override;
     void handleAsyncUpdate() override;
     void buttonClicked (juce::Button*) override;
-    // A dialog is open over the editor (shortcuts hold back while one is).
+    // A dialog is open over the editor.
     bool isDialogOpen() const noexcept { return modalLayerStack.isDialogOpen(); }
+    // One that is not closing: the shortcuts hold back while one is.
+    bool isDialogTakingKeys() const noexcept { return modalLayerStack.isDialogTakingKeys(); }
     bool isLoadingPreset() const noexcept;
     void buildPresetUi();
     void componentBeingDeleted (juce::Component&) override;
@@ -309,6 +315,7 @@ private:
     void buildDeveloperPage();
     void grabFocusOnceShowing();
     void globalFocusChanged (juce::Component* focused) override;
+    void listenToWindowKeys();
 
     // Refresh helpers.
     void raise (std::atomic<bool>& flag) noexcept;

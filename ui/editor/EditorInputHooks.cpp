@@ -35,6 +35,11 @@ bool shortcutsEnabled (BrashivoreAudioProcessor& p)
 //==============================================================================
 bool BrashivoreAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
+    // With the keyboard on the editor itself there is nothing to move on to
+    // inside it; the framework would move it out to the window's controls.
+    if (key.isKeyCode (juce::KeyPress::tabKey) && hasKeyboardFocus (false))
+        return true;
+
     if (! TobDialog::isDeveloperPageKey (key, TobDialog::isTextEditorFocused()))
         return false;
 
@@ -49,7 +54,7 @@ void BrashivoreAudioProcessorEditor::handleCommandMessage (int command)
 
     // The key listener already holds these back while a dialog is open; a
     // command from anywhere else gets the same rule.
-    if (Commands::isBlockedWhileDialogOpen (command) && isDialogOpen())
+    if (Commands::isBlockedWhileDialogOpen (command) && isDialogTakingKeys())
         return;
 
     switch (command)
@@ -84,7 +89,7 @@ void BrashivoreAudioProcessorEditor::handleCommandMessage (int command)
             break;
 
         case Commands::toggleDelta:
-            if (shortcutsEnabled (processor) && ! TobDialog::isTextEditorFocused() && ! isDialogOpen())
+            if (shortcutsEnabled (processor) && ! TobDialog::isTextEditorFocused() && ! isDialogTakingKeys())
             {
                 deltaButton.setToggleState (! processor.getInterfaceFlags().deltaListen.load(),
                                             juce::dontSendNotification);

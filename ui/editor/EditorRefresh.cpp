@@ -332,6 +332,8 @@ BrashivoreAudioProcessorEditor::~BrashivoreAudioProcessorEditor()
     removeMouseListener (&infoPanelCloser);
     if (infoKeyListener != nullptr)
         removeKeyListener (infoKeyListener.get());
+    if (auto* window = windowForKeys.getComponent(); window != nullptr && infoKeyListener != nullptr)
+        window->removeKeyListener (infoKeyListener.get());
 
     cancelOwnAnimations();
     cancelPendingUpdate();

@@ -26,10 +26,12 @@ int letterCommand (int c) noexcept
     }
 }
 
+// A field that takes no keyboard (a value entry that has ended and is still
+// fading out) is not typed into: its keys are the editor's.
 bool isInsideTextEditor (juce::Component* c)
 {
     for (; c != nullptr; c = c->getParentComponent())
-        if (dynamic_cast<juce::TextEditor*> (c) != nullptr)
+        if (dynamic_cast<juce::TextEditor*> (c) != nullptr && c->getWantsKeyboardFocus())
             return true;
     return false;
 }

@@ -13,6 +13,76 @@ EntryField::~EntryField()
     juce::Desktop::getInstance().removeFocusChangeListener (this);
 }
 
+void EntryField::parentHierarchyChanged()
+{
+    juce::TextEditor::parentHierarchyChanged();
+    if (pressWatch == nullptr && ! ended)
+        if (auto* holder = getParentComponent())
+            pressWatch = std::make_unique<PressElsewhereWatch> (*holder, [this] { pressedElsewhere(); });
+}
+
+void EntryField::endEntry()
+{
+    ended = released = true;
+    // Refused from now on, also when the window gets the keyboard back and the
+    // framework returns it to whatever had it when the window lost it; keys it
+    // still gets are not typing.
+    setWantsKeyboardFocus (false);
+    if (pressWatch != nullptr)
+        pressWatch->stop();
+}
+
+void EntryField::pressedElsewhere()
+{
+    // As a loss of the keyboard does, before anything else: the owner drops the
+    // typing and closes the entry (the label editor deletes this field then).
+    if (ended || ! isShowing())
+        return;
+    juce::Component::SafePointer<EntryField> self (this);
+    escapePressed();
+    if (self != nullptr)
+        handKeyboardBack();
+}
+
+void EntryField::handKeyboardBack()
+{
+    endEntry();
+    if (! hasKeyboardFocus (false))
+        return;
+    for (auto* c = getParentComponent(); c != nullptr; c = c->getParentComponent())
+    {
+        if (c->getWantsKeyboardFocus() && c->isShowing())
+        {
+            c->grabKeyboardFocus();
+            return;
+        }
+    }
+    giveAwayKeyboardFocus();
+}
+
+bool EntryField::keyPressed (const juce::KeyPress& key)
+{
+    if (ended)
+        return false; // the entry is over: the key is for the components around it
+
+    // Handled here, before the framework's text editor, which would only post
+    // them: keys typed right behind find the entry closed and the keyboard
+    // back with the editor. Tab takes the value too, rather than moving the
+    // keyboard on to the next control (in the Standalone, its window's own
+    // buttons). Either may delete this field.
+    if (key.isKeyCode (juce::KeyPress::returnKey) || key.isKeyCode (juce::KeyPress::tabKey))
+    {
+        returnPressed();
+        return true;
+    }
+    if (key.isKeyCode (juce::KeyPress::escapeKey))
+    {
+        escapePressed();
+        return true;
+    }
+    return juce::TextEditor::keyPressed (key);
+}
+
 void EntryField::focusLost (FocusChangeType cause)
 {
     // Nothing of this program has the keyboard: the window lost it, the field
@@ -67,11 +137,17 @@ void EntryField::insertTextAtCaret (const juce::String& text)
 void EntryField::returnPressed()
 {
     endEntry();
-    juce::TextEditor::returnPressed();
+    if (auto end = onEnd) // a copy: the call may delete this field
+        end (true);
+    else
+        juce::TextEditor::returnPressed();
 }
 
 void EntryField::escapePressed()
 {
     endEntry();
-    juce::TextEditor::escapePressed();
+    if (auto end = onEnd)
+        end (false);
+    else
+        juce::TextEditor::escapePressed();
 }

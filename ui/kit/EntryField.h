@@ -2,6 +2,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/kit/PressElsewhereWatch.h"
+
+#include <functional>
+#include <memory>
+
 // The text field of a typed value entry, which keeps the keyboard from the
 // moment it opens, however the double-click that opened it came in.
 //
@@ -18,17 +23,35 @@
 //   plug-in's window took it for the click. The field takes it back once, when
 //   KeyboardTakeBack says that was the host settling the click.
 // Any other loss of the keyboard ends the entry, and so does a move of the
-// keyboard to another control. Once the entry is ending (Return, Escape, or
-// its owner's endEntry), the field keeps nothing.
+// keyboard to another control, or a press or a wheel turn anywhere outside the
+// component that holds the field (as Escape does: the typing is dropped), also
+// where the host keeps the keyboard in its own window on a click. Tab and
+// Shift+Tab take the value as Return does. Once the entry is ending (Return,
+// Escape, or its owner's endEntry), the field keeps nothing: it takes no
+// keyboard, and keys that still reach it go on to the components around it
+// (the editor's shortcuts).
 class EntryField : public juce::TextEditor, private juce::FocusChangeListener
 {
 public:
     EntryField();
     ~EntryField() override;
 
-    // The entry is being committed or cancelled: the field lets the keyboard go.
-    void endEntry() noexcept { released = true; }
+    // Ends the entry at once, taking the value (true: Return, Tab) or not
+    // (false: Escape, a press elsewhere); when empty, the framework's text
+    // editor posts Return and Escape to its listeners instead. It may delete
+    // the field.
+    std::function<void (bool takeValue)> onEnd;
 
+    // The entry is being committed or cancelled: the field lets the keyboard go.
+    void endEntry();
+
+    // An ending entry whose field still has the keyboard hands it to the
+    // nearest component around it that takes it (the editor), so the next
+    // key is a shortcut again at once. A keyboard already elsewhere stays there.
+    void handKeyboardBack();
+
+    bool keyPressed (const juce::KeyPress&) override;
+    void parentHierarchyChanged() override;
     void focusLost (FocusChangeType cause) override;
     void insertTextAtCaret (const juce::String& text) override;
     void returnPressed() override;
@@ -37,11 +60,15 @@ public:
 private:
     void globalFocusChanged (juce::Component* focused) override;
     void settleLoss();
+    void pressedElsewhere();
 
     const juce::uint32 openedAtMs;
     bool released = false; // the keyboard left the field for good, or the entry is ending
+    bool ended = false;    // the entry is ending: committed or cancelled
     bool typed = false;
     bool tookBack = false;
+    // The component that holds the field (a label, a capsule) is "here".
+    std::unique_ptr<PressElsewhereWatch> pressWatch;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EntryField)
 };

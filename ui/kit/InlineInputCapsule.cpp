@@ -24,12 +24,10 @@ InlineInputCapsule::~InlineInputCapsule()
 void InlineInputCapsule::detachCallbacks()
 {
     stopTimer();
-    stopListeningGlobally();
     onCommit = nullptr;
     onCancel = nullptr;
     onDismissed = nullptr;
-    textField.onReturnKey = nullptr;
-    textField.onEscapeKey = nullptr;
+    textField.onEnd = nullptr;
     textField.onFocusLost = nullptr;
     textField.onTextChange = nullptr;
 }
@@ -39,22 +37,9 @@ juce::uint32 InlineInputCapsule::now() const
     return clock ? clock() : juce::Time::getMillisecondCounter();
 }
 
-void InlineInputCapsule::stopListeningGlobally()
-{
-    if (listeningGlobally)
-    {
-        juce::Desktop::getInstance().removeGlobalMouseListener (this);
-        listeningGlobally = false;
-    }
-}
-
 void InlineInputCapsule::begin (juce::Component* parent, const juce::Rectangle<int>& area, juce::Colour colour,
                                 const juce::Font& font)
 {
-    if (! listeningGlobally)
-        juce::Desktop::getInstance().addGlobalMouseListener (this);
-    listeningGlobally = true;
-
     setVisible (true);
     if (parent != nullptr)
         parent->addChildComponent (this);
@@ -84,8 +69,12 @@ void InlineInputCapsule::begin (juce::Component* parent, const juce::Rectangle<i
     textField.setText ({}, false);
     textField.setCaretVisible (true);
 
-    textField.onReturnKey = [this] { commit(); };
-    textField.onEscapeKey = [this] { cancel(); };
+    textField.onEnd = [this] (bool takeValue) {
+        if (takeValue)
+            commit();
+        else
+            cancel();
+    };
     // A loss the field has already undone (see EntryField) ends nothing.
     textField.onFocusLost = [this] {
         if (! textField.hasKeyboardFocus (true))
@@ -123,7 +112,6 @@ void InlineInputCapsule::commit()
     if (state == closing)
         return;
     state = closing; // before the callback: a focus change inside it must not cancel too
-    stopListeningGlobally();
     textField.endEntry();
     const auto text = textField.getText().trim();
     juce::Component::SafePointer<InlineInputCapsule> self (this);
@@ -141,7 +129,6 @@ void InlineInputCapsule::cancel()
     if (state == closing)
         return;
     state = closing;
-    stopListeningGlobally();
     textField.endEntry();
     juce::Component::SafePointer<InlineInputCapsule> self (this);
     if (onCancel)
@@ -157,21 +144,8 @@ void InlineInputCapsule::handKeyboardBack()
 {
     // The field would hold the keyboard through the closing fade and then drop
     // it on deletion to no component at all: the editor's shortcut keys would
-    // do nothing until the next click. It goes back to the closest enclosing
-    // component that takes it (the editor), as it does from the knobs' label
-    // editor, whose label hides while its field has it. A keyboard the user
-    // already took elsewhere stays there.
-    if (! textField.hasKeyboardFocus (false))
-        return;
-    for (auto* c = getParentComponent(); c != nullptr; c = c->getParentComponent())
-    {
-        if (c->getWantsKeyboardFocus() && c->isShowing())
-        {
-            c->grabKeyboardFocus();
-            return;
-        }
-    }
-    textField.giveAwayKeyboardFocus();
+    // do nothing until the next click.
+    textField.handKeyboardBack();
 }
 
 void InlineInputCapsule::startClosing()
@@ -179,14 +153,6 @@ void InlineInputCapsule::startClosing()
     state = closing;
     stateStartMs = now();
     startTimer (fadeTickMs);
-}
-
-void InlineInputCapsule::mouseDown (const juce::MouseEvent& e)
-{
-    // A press inside is left to the text field; anywhere else cancels (the
-    // other control still receives its own press).
-    if (! getScreenBounds().contains (e.getScreenPosition()))
-        cancel();
 }
 
 void InlineInputCapsule::tickFade()

@@ -12,9 +12,10 @@
 // fit, so an ordinary value stays whole in view, but never past the caption:
 // a longer text is clipped there and scrolls with the caret. It owns itself:
 // it deletes itself at the end of its closing fade
-// (or is deleted by whoever dismisses it at once). Return commits; Escape, a
-// loss of focus or a mouse press anywhere outside it cancels. Closing hands the
-// keyboard back to the editor when the field still has it.
+// (or is deleted by whoever dismisses it at once). Return (or Tab) commits;
+// Escape, a loss of focus, or a mouse press or wheel turn anywhere outside it
+// cancels (see EntryField). Closing hands the keyboard back to the editor when
+// the field still has it.
 class InlineInputCapsule : public juce::Component, private juce::Timer
 {
 public:
@@ -63,7 +64,6 @@ public:
     // The fade timer's tick; public so that tests can drive time.
     void tickFade();
 
-    void mouseDown (const juce::MouseEvent& e) override; // also as a global mouse listener
     void paint (juce::Graphics&) override {}
 
 private:
@@ -72,7 +72,6 @@ private:
     void cancel();
     void handKeyboardBack();
     void startClosing();
-    void stopListeningGlobally();
     void fitToText();
     juce::uint32 now() const;
 
@@ -80,7 +79,6 @@ private:
     EntryField textField;
     int state = open;
     juce::uint32 stateStartMs = 0;
-    bool listeningGlobally = false;
     juce::Point<int> centre;
     int widestField = 0;
 

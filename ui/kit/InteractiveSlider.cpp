@@ -28,9 +28,23 @@ InteractiveSlider::InlineEditLabel::InlineEditLabel (juce::Colour colour, float 
 {
 }
 
+EntryField* InteractiveSlider::InlineEditLabel::getEntryField() const noexcept
+{
+    return entryField.getComponent();
+}
+
 juce::TextEditor* InteractiveSlider::InlineEditLabel::createEditorComponent()
 {
     auto* ed = new EntryField();
+    entryField = ed;
+    // Return, Tab and Escape end the entry as they are typed (the label's
+    // own handling, which would run later, from a posted message).
+    ed->onEnd = [this, ed] (bool takeValue) {
+        if (takeValue)
+            textEditorReturnKeyPressed (*ed);
+        else
+            textEditorEscapeKeyPressed (*ed);
+    };
     ed->setOpaque (false);
     for (auto id : { juce::TextEditor::backgroundColourId, juce::TextEditor::outlineColourId,
                      juce::TextEditor::focusedOutlineColourId, juce::TextEditor::highlightColourId })
@@ -345,10 +359,16 @@ void InteractiveSlider::commitLabelEdit()
 
     // Escape and a loss of focus leave the label's text empty: the value stays.
     applyTypedValue (inlineLabel->getText().trim());
+    if (auto* field = inlineLabel->getEntryField())
+        field->handKeyboardBack();
 
     editorOpen = false;
     overlayFade.show();
-    runTimerEvery (overlayFade.holdThenFade (now(), postEditHoldMs > 0 ? postEditHoldMs : standardPostEditHoldMs));
+    // A press on this knob ended the entry: its value shows for as long as the
+    // press lasts, as for any press, and fades after the release.
+    runTimerEvery (isMouseButtonDown() ? 0
+                                       : overlayFade.holdThenFade (now(), postEditHoldMs > 0 ? postEditHoldMs
+                                                                                          : standardPostEditHoldMs));
     postEditHoldMs = -1;
     repaint();
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class EntryField;
 class InlineInputCapsule;
 namespace TobUI
 {
@@ -55,10 +56,15 @@ public:
         const bool bold;
         const bool jost;
 
+        // The text field while the label edits, else null.
+        EntryField* getEntryField() const noexcept;
+
     protected:
         juce::TextEditor* createEditorComponent() override;
 
     private:
+        juce::Component::SafePointer<EntryField> entryField;
+
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InlineEditLabel)
     };
 

@@ -243,7 +243,9 @@ TEST (EmbeddedDialogHost, KeysGiveResults)
     }
 }
 
-TEST (EmbeddedDialogHost, ClosingSwallowsEveryKey)
+// A closing dialog has given its result: keys typed during its fade-out go on
+// to the editor under it (the shortcuts act at once), and none gives a result.
+TEST (EmbeddedDialogHost, ClosingPassesEveryKeyOnAndGivesNoResult)
 {
     int calls = 0;
     juce::Component parent;
@@ -251,7 +253,7 @@ TEST (EmbeddedDialogHost, ClosingSwallowsEveryKey)
     parent.addAndMakeVisible (host);
     host.beginClose ({});
     for (const auto& key : { dialog_test::returnKey(), dialog_test::escapeKey(), juce::KeyPress ('a') })
-        EXPECT_TRUE (host.keyPressed (key));
+        EXPECT_FALSE (host.keyPressed (key));
     EXPECT_EQ (calls, 0);
 }
 } // namespace

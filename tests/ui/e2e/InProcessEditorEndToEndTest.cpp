@@ -131,10 +131,32 @@ TEST_F (InProcessEditorEndToEnd, ComingBackToTheWindowAfterAnEntryEnded)
     e2e::Stories::comeBackToTheWindowAfterAnEntryEnded (*session);
 }
 
-TEST_F (InProcessEditorEndToEnd, PressingAShortcutRightAfterAFaderEntry)
+TEST_F (InProcessEditorEndToEnd, PressingAShortcutRightAfterAnEntryOrADialog)
 {
     ASSERT_TRUE (session->openEditor());
-    e2e::Stories::pressAShortcutRightAfterAFaderEntry (*session);
+    e2e::Stories::pressAShortcutRightAfterAnEntryOrADialog (*session);
+}
+
+TEST_F (InProcessEditorEndToEnd, PressingElsewhereDuringAnEntry)
+{
+    ASSERT_TRUE (session->openEditor());
+    e2e::Stories::pressElsewhereDuringAnEntry (*session);
+}
+
+// A host or the window system can leave the editor's window with the keyboard
+// and nothing inside it focused (an entry that closed while the window's focus
+// was settling): the shortcut keys still act.
+TEST_F (InProcessEditorEndToEnd, ShortcutsActWhileNothingInTheWindowHasTheKeyboard)
+{
+    ASSERT_TRUE (session->openEditor());
+    ASSERT_TRUE (e2e::Stories::waitForDefaultPreset (*session));
+    session->click (e2e::StoryLayout::inertSpot);
+    juce::Component::unfocusAllComponents();
+    ASSERT_EQ (juce::Component::getCurrentlyFocusedComponent(), nullptr);
+    const auto wasA = session->stateAttribute ("isStateA");
+    session->key ("a");
+    EXPECT_TRUE (session->waitUntil ([&] { return session->stateAttribute ("isStateA") != wasA; }, 1000))
+        << "A did not switch the slot";
 }
 
 TEST_F (InProcessEditorEndToEnd, DoubleClickingTheClipModeSlider)

@@ -15,8 +15,12 @@ namespace
 {
 struct EntryWindow : juce::Component
 {
-    InteractiveSlider plain;     // no caption: the label editor
-    std::unique_ptr<InteractiveSlider> captionedOwner = std::make_unique<InteractiveSlider>();
+    // The sliders' clock runs this far ahead of the millisecond counter: a
+    // test moves their fades on without waiting.
+    juce::uint32 clockAheadMs = 0;
+    InteractiveSlider::Clock clock = [this] { return juce::Time::getMillisecondCounter() + clockAheadMs; };
+    InteractiveSlider plain { clock }; // no caption: the label editor
+    std::unique_ptr<InteractiveSlider> captionedOwner = std::make_unique<InteractiveSlider> (clock);
     InteractiveSlider& captioned = *captionedOwner; // caption: the capsule
     juce::Label caption;
     juce::TextButton other { "other" };
@@ -559,6 +563,168 @@ TEST_F (InlineEntryInAHostWindow, EntriesTakeTheKeyboardBackOnlyFromTheHostSettl
             ui_test::pumpUntil ([&] { return e.slider.getInlineCapsule() == nullptr; }, 500);
             tap (hostOrigin + juce::Point<int> (350, 20));
             ASSERT_TRUE (ui_test::pumpUntil ([&] { return input.focusedWindow() == editorWindow(); }));
+        }
+    }
+}
+} // namespace
+
+namespace
+{
+// A press (any button), a drag from it or a wheel turn anywhere in the window
+// outside an open entry ends the entry first, its typing dropped, and then acts
+// as it would without an entry; Tab takes the typed value as Return does.
+// Either way the keys typed next reach the window's own handling (the editor's
+// shortcuts in the plug-in), never a field. Played the way jalv.gtk3 answers a
+// click: the keyboard goes to its focus window inside the host's window and
+// only then back to the editor's window, so the press itself moves none of the
+// framework's focus.
+TEST_F (InlineEntryInAHostWindow, APressAnywhereElseEndsTheEntryBeforeItActs)
+{
+    struct KeyCounter : juce::KeyListener
+    {
+        int keys = 0;
+        bool keyPressed (const juce::KeyPress&, juce::Component*) override
+        {
+            ++keys;
+            return true;
+        }
+    } shortcuts;
+    content.setWantsKeyboardFocus (true);
+    content.addKeyListener (&shortcuts);
+    const juce::ScopeGuard removeListener { [this, &shortcuts] { content.removeKeyListener (&shortcuts); } };
+
+    struct Entry
+    {
+        const char* what;
+        InteractiveSlider& slider;
+        const char* typed;
+    };
+    const Entry entries[] { { "label editor", content.plain, "3.5" }, { "capsule", content.captioned, "-1.5" } };
+
+    enum class Then
+    {
+        unchanged,
+        moved,
+        typedValue
+    };
+    enum class Act
+    {
+        click,
+        rightClick,
+        dragUp,
+        wheel,
+        tab,
+        shiftTab
+    };
+    enum class Where
+    {
+        sameControlsEdge, // outside the field that opens across its middle
+        otherControl,
+        emptySpot
+    };
+    struct Case
+    {
+        const char* what;
+        Act act;
+        Where where;
+        Then value;
+        int otherClicks = 0;
+    };
+    const Case cases[] {
+        { "a press on the same control outside the field, dragged up", Act::dragUp, Where::sameControlsEdge, Then::moved },
+        { "the wheel over the same control, outside the field", Act::wheel, Where::sameControlsEdge, Then::moved },
+        { "a click on another control", Act::click, Where::otherControl, Then::unchanged, 1 },
+        { "a click on an empty spot", Act::click, Where::emptySpot, Then::unchanged },
+        { "a right-click on an empty spot", Act::rightClick, Where::emptySpot, Then::unchanged },
+        { "Tab", Act::tab, Where::emptySpot, Then::typedValue },
+        { "Shift+Tab", Act::shiftTab, Where::emptySpot, Then::typedValue },
+    };
+
+    const auto play = [this] (const Case& c, InteractiveSlider& slider) {
+        if (c.act == Act::tab || c.act == Act::shiftTab)
+        {
+            input.key ("Tab", c.act == Act::shiftTab ? e2e::RealInput::shift : e2e::RealInput::none);
+            return;
+        }
+        const auto at = c.where == Where::sameControlsEdge
+                            ? hostOrigin + content.getLocalPoint (&slider, juce::Point<int> (slider.getWidth() / 2, 4))
+                        : c.where == Where::otherControl ? centreOf (content.other)
+                                                         : hostOrigin + juce::Point<int> (350, 20);
+        input.moveTo (at);
+        ui_test::pumpUntil ([] { return false; }, 30);
+        if (c.act == Act::wheel)
+        {
+            input.wheel (-2);
+            return;
+        }
+        // The host's focus window takes the keyboard just before the press
+        // arrives, as a window manager that focuses on a click replays it.
+        input.focusWindow (host.focusWindow());
+        const int button = c.act == Act::rightClick ? 3 : 1;
+        input.press (button);
+        if (c.act == Act::dragUp)
+        {
+            for (int i = 1; i <= 6; ++i)
+            {
+                ui_test::pumpUntil ([] { return false; }, 15);
+                input.moveTo (at - juce::Point<int> (0, 5 * i));
+            }
+            // Held well past the time a released value stays: still shown.
+            ui_test::pumpUntil ([] { return false; }, 50);
+            for (int i = 0; i < 4; ++i)
+            {
+                content.clockAheadMs += 2000;
+                slider.tickAnimation();
+            }
+            EXPECT_FALSE (slider.isInlineEditorOpen());
+            EXPECT_FLOAT_EQ (slider.getHighlightLevel(), 1.0f) << "the value is hidden while the knob is dragged";
+        }
+        input.release (button);
+    };
+
+    for (const auto& e : entries)
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (std::string (e.what) + ", " + c.what);
+            const auto before = e.slider.getValue();
+            content.otherClicks = 0;
+
+            tap (centreOf (e.slider));
+            input.press();
+            input.release();
+            ASSERT_TRUE (ui_test::pumpUntil ([&] { return e.slider.isInlineEditorOpen(); }));
+            ui_test::pumpUntil ([] { return false; }, 100);
+            input.typeText (e.typed);
+            ui_test::pumpUntil ([] { return false; }, 50);
+
+            play (c, e.slider);
+            ui_test::pumpUntil ([] { return false; }, 50);
+            input.focusWindow (editorWindow());
+            ui_test::pumpUntil ([] { return false; }, 100);
+
+            EXPECT_TRUE (ui_test::pumpUntil ([&] { return ! e.slider.isInlineEditorOpen(); })) << "the entry is still open";
+            const auto after = e.slider.getValue();
+            const auto typed = juce::String (e.typed).getDoubleValue();
+            const auto expected = c.value == Then::unchanged ? before : typed;
+            if (c.value == Then::moved)
+                EXPECT_TRUE (after != before && after != typed) << after;
+            else
+                EXPECT_EQ (after, expected);
+            EXPECT_EQ (content.otherClicks, c.otherClicks);
+
+            // What is typed next goes to the window's own handling.
+            shortcuts.keys = 0;
+            input.typeText ("7");
+            input.key ("Return");
+            ui_test::pumpUntil ([] { return false; }, 150);
+            EXPECT_EQ (e.slider.getValue(), after) << "the typing reached an entry";
+            EXPECT_GE (shortcuts.keys, 1) << "the keys did not reach the window's handling";
+
+            e.slider.setValue (before, juce::dontSendNotification);
+            ui_test::pumpUntil ([&] { return e.slider.getInlineCapsule() == nullptr; }, 500);
+            tap (hostOrigin + juce::Point<int> (350, 20));
+            ui_test::pumpUntil ([&] { return input.focusedWindow() == editorWindow(); });
         }
     }
 }

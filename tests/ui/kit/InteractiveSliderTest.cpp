@@ -492,11 +492,15 @@ TEST (InteractiveSlider, DestroyingASliderWithAnOpenEditorCallsNothingBack)
         auto& field = withCaption ? slider->getInlineCapsule()->getTextField()
                                   : *slider->getInlineLabel()->getCurrentTextEditor();
         field.setText ("4", false);
-        field.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)); // posted, not yet delivered
+        // Taken at once, as typed: the slider goes while the entry fades out
+        // (the capsule) or waits to be deleted (the label).
+        field.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        EXPECT_EQ (changes, 1) << withCaption;
         slider.reset();
         kit_test::pumpMessages();
-        EXPECT_EQ (changes, 0) << withCaption;
+        EXPECT_EQ (changes, 1) << withCaption;
         EXPECT_EQ (parent.getNumChildComponents(), 1) << withCaption; // only the caption is left
+        changes = 0;
     }
 
     // A caption deleted before its slider is simply forgotten.

@@ -590,29 +590,244 @@ void comeBackToTheWindowAfterAnEntryEnded (EditorSession& s)
         s.keepScreen ("back-after-entry");
 }
 
-void pressAShortcutRightAfterAFaderEntry (EditorSession& s)
+namespace
 {
+// The slot switched from what it was (`wasA`, "1" or "0") by a key already typed.
+bool slotSwitchedFrom (EditorSession& s, const juce::String& wasA)
+{
+    return stateIs (s, "isStateA", wasA == "1" ? "0" : "1", 1000);
+}
+
+// Back to slot A on the default preset with its default values, as each case starts.
+void backToTheDefaultInSlotA (EditorSession& s)
+{
+    if (s.stateAttribute ("isStateA") != "1")
+        s.click (TopBar::slotA);
+    if (s.stateAttribute ("presetAPath") != "Factory/Default")
+        s.click (TopBar::prevPreset);
+    for (const auto* id : { "Drive", "Input" })
+        if (auto* p = s.parameter (id))
+            p->setValueNotifyingHost (p->getDefaultValue());
+    s.click (StoryLayout::inertSpot);
+    s.waitUntilStill();
+}
+} // namespace
+
+void pressElsewhereDuringAnEntry (EditorSession& s)
+{
+    ASSERT_NE (s.parameter ("Drive"), nullptr);
+    ASSERT_NE (s.parameter ("Input"), nullptr);
     ASSERT_TRUE (waitForDefaultPreset (s));
     settle (s);
+    auto* hostPeer = s.getWindow().getWindow().getPeer();
+    ASSERT_NE (hostPeer, nullptr);
+    const auto hostsWindow = (unsigned long) (juce::pointer_sized_uint) hostPeer->getNativeHandle();
+
+    struct Entry
+    {
+        const char* what;
+        Box control;
+        const char* id;
+        const char* typed;
+        float typedValue;
+    };
+    const Entry entries[] { { "Drive", EditorGeometry::driveKnob, "Drive", "41", driveNormalised (41.0) },
+                            { "in", EditorGeometry::inputKnob, "Input", "-5.5", gainNormalised (-5.5) } };
+    enum class Act
+    {
+        dragUp,
+        wheel,
+        click,
+        tab
+    };
+    enum class Then
+    {
+        unchanged, // and slot A still active
+        moved,
+        slotB,
+        nextPreset,
+        typedValue
+    };
     struct Case
     {
         const char* what;
-        Box fader;
+        Act act;
+        std::function<juce::Point<double> (Box control)> where; // editor units
+        Then then;
+    };
+    const auto edge = [] (Box c) { return juce::Point<double> (c.centreX(), c.y + 6.0); };
+    const auto at = [] (Box b) { return [b] (Box) { return juce::Point<double> (b.centreX(), b.centreY()); }; };
+    const Case cases[] {
+        { "a press on the same control outside the field, dragged up", Act::dragUp, edge, Then::moved },
+        { "the wheel over the same control, outside the field", Act::wheel, edge, Then::moved },
+        { "B clicked", Act::click, at (TopBar::slotB), Then::slotB },
+        { "> clicked", Act::click, at (TopBar::nextPreset), Then::nextPreset },
+        { "a click on an empty spot", Act::click, at (StoryLayout::inertSpot), Then::unchanged },
+        { "Tab", Act::tab, {}, Then::typedValue },
+    };
+
+    for (const auto& e : entries)
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (e.what) + ", " + c.what);
+            backToTheDefaultInSlotA (s);
+            const auto before = s.value (e.id);
+            s.doubleClick (e.control.centreX(), e.control.centreY()); // each press released at once
+            s.waitUntilStill();
+            s.typeText (e.typed);
+
+            if (c.act == Act::tab)
+            {
+                s.key ("Tab");
+            }
+            else
+            {
+                const auto p = c.where (e.control);
+                s.moveTo (p.x, p.y);
+                if (c.act == Act::wheel)
+                {
+                    s.input().wheel (-2);
+                }
+                else
+                {
+                    // As in jalv.gtk3: the host's window takes the keyboard
+                    // just before the press arrives, so the press need not
+                    // move the plug-in's own keyboard focus.
+                    s.input().focusWindow (hostsWindow);
+                    s.input().press();
+                    if (c.act == Act::dragUp)
+                        for (int i = 1; i <= 6; ++i)
+                        {
+                            s.pump (15);
+                            s.input().moveTo (s.map().point (p.x, p.y) - juce::Point<int> (0, pixels (s, 5.0 * i)));
+                        }
+                    s.input().release();
+                    s.input().focusWindow (s.input().windowUnderPointer());
+                }
+            }
+            s.pump (200);
+
+            const auto after = s.value (e.id);
+            switch (c.then)
+            {
+                case Then::unchanged:
+                    EXPECT_NEAR (after, before, valueTolerance);
+                    EXPECT_EQ (s.stateAttribute ("isStateA"), "1");
+                    break;
+                case Then::moved:
+                    EXPECT_GT (std::abs (after - before), valueTolerance) << "the press did not act";
+                    EXPECT_GT (std::abs (after - e.typedValue), valueTolerance) << "the typed value was taken";
+                    break;
+                case Then::slotB:
+                    EXPECT_TRUE (stateIs (s, "isStateA", "0")) << "B was not switched to";
+                    EXPECT_NEAR (after, before, valueTolerance) << "the typed value went into B";
+                    break;
+                case Then::nextPreset:
+                    EXPECT_TRUE (s.waitUntil ([&] { return s.stateAttribute ("presetAPath") != "Factory/Default"; }))
+                        << "the next preset did not load";
+                    EXPECT_GT (std::abs (after - e.typedValue), valueTolerance) << "the typed value went into the preset";
+                    break;
+                case Then::typedValue:
+                    EXPECT_TRUE (valueNear (s, e.id, e.typedValue)) << e.id << " is " << s.value (e.id);
+                    break;
+            }
+
+            // Nothing typed now reaches a field, and the shortcuts act at once.
+            const auto settled = s.value (e.id);
+            s.typeText ("7");
+            s.key ("Return");
+            s.pump (100);
+            EXPECT_NEAR (s.value (e.id), settled, valueTolerance) << "the typing reached an entry";
+            EXPECT_TRUE (theAKeySwitchesTheSlot (s)) << "A did not switch the slot";
+        }
+    }
+    if (::testing::Test::HasFailure())
+        s.keepScreen ("press-elsewhere");
+}
+
+void pressAShortcutRightAfterAnEntryOrADialog (EditorSession& s)
+{
+    ASSERT_TRUE (waitForDefaultPreset (s));
+    settle (s);
+
+    // Entries: the value typed, the closing key and a shortcut sent together.
+    struct Entry
+    {
+        const char* what;
+        Box control;
         const char* closingKey;
     };
-    const Case cases[] { { "in, Return", EditorGeometry::inputKnob, "Return" },
-                         { "in, Escape", EditorGeometry::inputKnob, "Escape" },
-                         { "out, Return", EditorGeometry::outputKnob, "Return" },
-                         { "out, Escape", EditorGeometry::outputKnob, "Escape" } };
-    for (const auto& c : cases)
+    const Entry entries[] { { "Drive, Return", EditorGeometry::driveKnob, "Return" },
+                            { "Drive, Escape", EditorGeometry::driveKnob, "Escape" },
+                            { "in, Return", EditorGeometry::inputKnob, "Return" },
+                            { "in, Escape", EditorGeometry::inputKnob, "Escape" },
+                            { "out, Return", EditorGeometry::outputKnob, "Return" },
+                            { "out, Escape", EditorGeometry::outputKnob, "Escape" } };
+    for (const auto& c : entries)
     {
         SCOPED_TRACE (c.what);
         s.click (StoryLayout::inertSpot);
-        s.doubleClick (c.fader.centreX(), c.fader.centreY());
+        s.doubleClick (c.control.centreX(), c.control.centreY());
         s.waitUntilStill();
-        s.typeText ("3");
-        s.key (c.closingKey);
-        EXPECT_TRUE (theAKeySwitchesTheSlot (s)) << "A did not switch the slot";
+        const auto wasA = s.stateAttribute ("isStateA");
+        s.input().typeText ("3");
+        s.input().key (c.closingKey);
+        s.input().key ("a");
+        EXPECT_TRUE (slotSwitchedFrom (s, wasA)) << "A did not switch the slot";
+    }
+
+    // The save dialog, closed by Return, SAVE or CANCEL, and a shortcut at once.
+    const auto name = "Quick " + juce::String (juce::Random::getSystemRandom().nextInt (100000));
+    struct Closing
+    {
+        const char* what;
+        int button; // SAVE 0, CANCEL 1, -1 for Return
+        bool saves;
+    };
+    const Closing closings[] { { "CANCEL", 1, false }, { "Return", -1, true }, { "SAVE", 0, true } };
+    const auto saveRow = 3; // FACTORY and USER folded, the separator, "Save Preset"
+    bool folded = false;
+    int saved = 0;
+    for (const auto& c : closings)
+    {
+        SCOPED_TRACE (juce::String ("the save dialog, ") + c.what);
+        openBrowser (s);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        if (! folded)
+        {
+            clickBrowserRow (s, 0);
+            clickBrowserRow (s, 1);
+            folded = true;
+        }
+        const auto cardBefore = s.grab (Dialog::presetName);
+        clickBrowserRow (s, saveRow);
+        ASSERT_TRUE (waitForChange (s, Dialog::presetName, cardBefore, 0.3)) << "no name dialog";
+        const auto thisName = name + " " + juce::String (saved);
+        s.key ("a", RealInput::ctrl);
+        s.typeText (thisName);
+
+        const auto wasA = s.stateAttribute ("isStateA");
+        if (c.button < 0)
+        {
+            s.input().key ("Return");
+        }
+        else
+        {
+            s.input().moveTo (s.map().point (Dialog::button (Dialog::presetName, c.button, 2).centreX(),
+                                             Dialog::button (Dialog::presetName, c.button, 2).centreY()));
+            s.pump (30);
+            s.input().press();
+            s.input().release();
+        }
+        s.input().key ("a");
+        EXPECT_TRUE (slotSwitchedFrom (s, wasA)) << "A did not switch the slot";
+        const auto file = userPresetFolder().getChildFile (thisName + ".tob");
+        EXPECT_EQ (s.waitUntil ([&] { return file.existsAsFile(); }, c.saves ? 3000 : 300), c.saves);
+        if (c.saves)
+            ++saved;
+        s.waitUntilStill();
     }
     if (::testing::Test::HasFailure())
         s.keepScreen ("shortcut-after-entry");

@@ -63,9 +63,19 @@ void moveTheKeyboardAwayFromAnEntry (EditorSession& session);
 // when what last had it there is gone, as the Standalone's window does.
 void comeBackToTheWindowAfterAnEntryEnded (EditorSession& session);
 
-// A value typed into the in or the out fader's entry and Return, or Escape:
-// the next shortcut key (A) acts at once, without a click into the editor first.
-void pressAShortcutRightAfterAFaderEntry (EditorSession& session);
+// A value typed into an entry (Drive, the in and the out fader) with Return or
+// Escape, and the save dialog closed by Return, SAVE or CANCEL: a shortcut key
+// (A) sent together with what closes it acts at once, without a click into
+// the editor first.
+void pressAShortcutRightAfterAnEntryOrADialog (EditorSession& session);
+
+// A value entry open (Drive, then the in fader) with a value typed: a press
+// anywhere else in the editor (the same control outside the field, dragged;
+// B; ">"; an empty spot), also where the host's window took the keyboard just
+// before it, or the wheel over the same control, ends the entry first (the
+// typing dropped) and then acts as without an entry; Tab takes the value as
+// Return does. After each, nothing typed reaches a field and A acts at once.
+void pressElsewhereDuringAnEntry (EditorSession& session);
 
 // Double-click the clip-mode slider away from "HARD": it returns to "HARD",
 // and keys typed afterwards go nowhere (no entry field opens on the slider).
