@@ -57,6 +57,26 @@ struct EntryWindow : juce::Component
     }
 };
 
+// The window's own keyboard handling (the editor's shortcuts in the plug-in):
+// the window takes the keyboard and counts the keys that reach it.
+struct WindowKeys : juce::KeyListener
+{
+    explicit WindowKeys (juce::Component& w) : window (w)
+    {
+        window.setWantsKeyboardFocus (true);
+        window.addKeyListener (this);
+    }
+    ~WindowKeys() override { window.removeKeyListener (this); }
+    bool keyPressed (const juce::KeyPress&, juce::Component*) override
+    {
+        ++keys;
+        return true;
+    }
+
+    juce::Component& window;
+    int keys = 0;
+};
+
 struct InlineEntryDesktop : ::testing::Test
 {
     EntryWindow content;
@@ -179,18 +199,7 @@ TEST_F (InlineEntryDesktop, DestroyingTheSliderWithAFocusedCapsuleCallsNothingAn
 // the keyboard leaves it there (its keys still reach the window's handling).
 TEST_F (InlineEntryDesktop, ClosingAnEntryGivesTheKeyboardBackToTheWindow)
 {
-    struct KeyCounter : juce::KeyListener
-    {
-        int keys = 0;
-        bool keyPressed (const juce::KeyPress&, juce::Component*) override
-        {
-            ++keys;
-            return true;
-        }
-    } shortcuts;
-    content.setWantsKeyboardFocus (true);
-    content.addKeyListener (&shortcuts);
-    const juce::ScopeGuard removeListener { [this, &shortcuts] { content.removeKeyListener (&shortcuts); } };
+    WindowKeys shortcuts (content);
 
     struct Entry
     {
@@ -580,18 +589,7 @@ namespace
 // framework's focus.
 TEST_F (InlineEntryInAHostWindow, APressAnywhereElseEndsTheEntryBeforeItActs)
 {
-    struct KeyCounter : juce::KeyListener
-    {
-        int keys = 0;
-        bool keyPressed (const juce::KeyPress&, juce::Component*) override
-        {
-            ++keys;
-            return true;
-        }
-    } shortcuts;
-    content.setWantsKeyboardFocus (true);
-    content.addKeyListener (&shortcuts);
-    const juce::ScopeGuard removeListener { [this, &shortcuts] { content.removeKeyListener (&shortcuts); } };
+    WindowKeys shortcuts (content);
 
     struct Entry
     {

@@ -47,6 +47,13 @@ bool theAKeySwitchesTheSlot (EditorSession& s)
     return stateIs (s, "isStateA", otherSlot, 1000);
 }
 
+// The X window of the host's window that holds the editor; 0 when none.
+unsigned long hostsWindowOf (EditorSession& s)
+{
+    auto* peer = s.getWindow().getWindow().getPeer();
+    return peer != nullptr ? (unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle() : 0u;
+}
+
 // Waits until a part of the editor shows something else than `before` (a menu,
 // a dialog, a browser that opened), then until the editor stands still.
 bool waitForChange (EditorSession& s, Box area, const juce::Image& before, double fraction = 0.2, int timeoutMs = 3000)
@@ -496,9 +503,8 @@ void moveTheKeyboardAwayFromAnEntry (EditorSession& s)
     const auto editor = s.getWindow().editorScreenBounds();
     ForeignWindow anotherProgram ({ editor.getRight() + 20, editor.getY(), 240, 160 });
     ASSERT_TRUE (anotherProgram.isValid());
-    auto* hostPeer = s.getWindow().getWindow().getPeer();
-    ASSERT_NE (hostPeer, nullptr);
-    const auto hostsWindow = (unsigned long) (juce::pointer_sized_uint) hostPeer->getNativeHandle();
+    const auto hostsWindow = hostsWindowOf (s);
+    ASSERT_NE (hostsWindow, 0u);
 
     struct Case
     {
@@ -619,9 +625,8 @@ void pressElsewhereDuringAnEntry (EditorSession& s)
     ASSERT_NE (s.parameter ("Input"), nullptr);
     ASSERT_TRUE (waitForDefaultPreset (s));
     settle (s);
-    auto* hostPeer = s.getWindow().getWindow().getPeer();
-    ASSERT_NE (hostPeer, nullptr);
-    const auto hostsWindow = (unsigned long) (juce::pointer_sized_uint) hostPeer->getNativeHandle();
+    const auto hostsWindow = hostsWindowOf (s);
+    ASSERT_NE (hostsWindow, 0u);
 
     struct Entry
     {
