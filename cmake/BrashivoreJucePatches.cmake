@@ -5,14 +5,16 @@
 # sends the window's position, events read by an X call made outside JUCE's
 # event callback wait unhandled for the next event, and a modifier key released
 # while another window had the keyboard stays held; its XEmbed host (the
-# hosting tests' plug-in windows) can call into an editor already closed. The fixes are small patches
+# hosting tests' plug-in windows) can call into an editor already closed; its
+# software renderer draws a glyph on a half row a row off when only part of the
+# window is painted. The fixes are small patches
 # (cmake/patches/juce-<version>/, each hunk explained in the patch's header):
 # those at the top of that folder are for juce_audio_plugin_client, those in a
-# folder named after another module (juce_gui_basics/, juce_gui_extra/) for
-# that module. At configure time this script copies each patched module into
-# the build tree, applies the patches to the copy, and points JUCE's targets
-# for that module at the copy, so they compile the fixed sources instead of the
-# installed ones.
+# folder named after another module (juce_gui_basics/, juce_gui_extra/,
+# juce_graphics/) for that module. At configure time this script copies each
+# patched module into the build tree, applies the patches to the copy, and
+# points JUCE's targets for that module at the copy, so they compile the fixed
+# sources instead of the installed ones.
 #
 # The patches are made for one JUCE version and must apply exactly (no fuzz):
 # with any other JUCE the configure stops and says what to do.
@@ -144,3 +146,4 @@ brashivore_patch_juce_module(juce_audio_plugin_client "${BRASHIVORE_JUCE_PATCH_D
 # Every program that links JUCE's GUI modules.
 brashivore_patch_juce_module(juce_gui_basics "${BRASHIVORE_JUCE_PATCH_DIR}/juce_gui_basics" TARGETS juce_gui_basics)
 brashivore_patch_juce_module(juce_gui_extra "${BRASHIVORE_JUCE_PATCH_DIR}/juce_gui_extra" TARGETS juce_gui_extra)
+brashivore_patch_juce_module(juce_graphics "${BRASHIVORE_JUCE_PATCH_DIR}/juce_graphics" TARGETS juce_graphics)

@@ -334,6 +334,15 @@ void BrashivoreAudioProcessorEditor::buildMainKnobs()
         k.slider.textFromValue = k.text;
         sliderAttachments.push_back (makeSliderAttachment (tree, k.parameterId, k.slider));
     }
+
+    // The caret of a typed value: a colour of the palette its text does not
+    // use, clear against the ground it is typed on (the knob, or the fader's
+    // caption plate).
+    for (auto* knob : { &driveKnob, &midKnob, &sideKnob, &hpfKnob, &lpfKnob })
+        knob->setColour (juce::CaretComponent::caretColourId, ThemePalette::colour (14)); // amber on red and black
+    ceilingKnob.setColour (juce::CaretComponent::caretColourId, ThemePalette::colour (7)); // pink on white, by red text
+    for (auto* fader : { &inputKnob, &outputKnob })
+        fader->setColour (juce::CaretComponent::caretColourId, ThemePalette::colour (6)); // red by black text
 }
 
 void BrashivoreAudioProcessorEditor::buildTopBar()

@@ -46,18 +46,23 @@ void InlineInputCapsule::begin (juce::Component* parent, const juce::Rectangle<i
     centre = { area.getX() + area.getWidth() / 2, area.getY() + area.getHeight() / 2 };
     widestField = area.getWidth() - 2 * captionMargin;
     addAndMakeVisible (textField);
-    textField.setFont (font);
+    // Where the font sets two figures too tight for the caret between them, the
+    // open entry spaces its letters a little, as far as an ordinary value still
+    // shows whole: the caret never covers a character.
+    const auto spaceForCaret = [this, font] {
+        ThinCaret::spaceForCaret (textField, font, (float) (widestField - textField.getBorder().getLeftAndRight()));
+    };
+    spaceForCaret();
     fitToText();
     textField.setOpaque (false);
     textField.setJustification (juce::Justification::centred);
     textField.setMultiLine (false);
     textField.setReturnKeyStartsNewLine (false);
-    textField.applyFontToAllText (font);
     for (auto id : { juce::TextEditor::backgroundColourId, juce::TextEditor::outlineColourId,
                      juce::TextEditor::highlightColourId, juce::TextEditor::focusedOutlineColourId })
         textField.setColour (id, juce::Colours::transparentBlack);
-    for (auto id : { (int) juce::TextEditor::textColourId, (int) juce::CaretComponent::caretColourId,
-                     (int) juce::TextEditor::highlightedTextColourId })
+    // The caret's colour is the owner's to pick: apart from the text's.
+    for (auto id : { juce::TextEditor::textColourId, juce::TextEditor::highlightedTextColourId })
         textField.setColour (id, colour);
     // About as much room before the text as the field keeps after it, inside
     // an even border: the text is centred on the caption, and the caret has
@@ -65,7 +70,10 @@ void InlineInputCapsule::begin (juce::Component* parent, const juce::Rectangle<i
     textField.setBorder (juce::BorderSize<int> (1));
     textField.setIndents (ThinCaret::roomBeforeText,
                           std::max (0, (textField.getHeight() - juce::roundToInt (font.getHeight())) / 2));
-    textField.onTextChange = [this] { fitToText(); };
+    textField.onTextChange = [this, spaceForCaret] {
+        spaceForCaret();
+        fitToText();
+    };
     textField.setText ({}, false);
     textField.setCaretVisible (true);
 

@@ -5,6 +5,7 @@
 #include "ui/kit/EntryField.h"
 #include "ui/kit/InlineInputCapsule.h"
 #include "ui/kit/SliderValueText.h"
+#include "ui/kit/ThemePalette.h"
 #include "ui/kit/ThinCaret.h"
 
 #include <algorithm>
@@ -49,8 +50,7 @@ juce::TextEditor* InteractiveSlider::InlineEditLabel::createEditorComponent()
     for (auto id : { juce::TextEditor::backgroundColourId, juce::TextEditor::outlineColourId,
                      juce::TextEditor::focusedOutlineColourId, juce::TextEditor::highlightColourId })
         ed->setColour (id, juce::Colours::transparentBlack);
-    for (auto id : { (int) juce::TextEditor::textColourId, (int) juce::TextEditor::highlightedTextColourId,
-                     (int) juce::CaretComponent::caretColourId })
+    for (auto id : { juce::TextEditor::textColourId, juce::TextEditor::highlightedTextColourId })
         ed->setColour (id, textColour);
     ed->setJustification (juce::Justification::centred);
     ed->setMultiLine (false);
@@ -104,6 +104,12 @@ float InteractiveSlider::getValueBandLevel() const noexcept
 InlineInputCapsule* InteractiveSlider::getInlineCapsule() const noexcept
 {
     return inlineCapsule.getComponent();
+}
+
+juce::Colour InteractiveSlider::caretColour() const
+{
+    return isColourSpecified (juce::CaretComponent::caretColourId) ? findColour (juce::CaretComponent::caretColourId)
+                                                                     : ThemePalette::colour (7);
 }
 
 juce::Font InteractiveSlider::valueFont() const
@@ -342,12 +348,20 @@ void InteractiveSlider::openLabelEditor()
         ed->moveCaretToEnd();
         ed->setMultiLine (false);
         ed->setCaretVisible (true);
-        ed->setColour (juce::CaretComponent::caretColourId, colour);
+        ed->setColour (juce::CaretComponent::caretColourId, caretColour());
         ed->setJustification (juce::Justification::centred);
         // About as much room before the text as the field keeps after it: for
         // the caret where a long text is scrolled to its start.
         ed->setIndents (ThinCaret::roomBeforeText,
                         std::max (0, juce::roundToInt ((inlineLabel->getHeight() - valueFontHeight) / 2.0f)));
+        // Where the font sets two figures too tight for the caret between them
+        // (the small knobs, a small interface size), the open entry spaces its
+        // letters a little, as far as an ordinary value still shows whole: the
+        // caret never covers a character.
+        const auto view = (float) (ed->getWidth() - ed->getBorder().getLeftAndRight());
+        const auto spaceForCaret = [ed, font = valueFont(), view] { ThinCaret::spaceForCaret (*ed, font, view); };
+        spaceForCaret();
+        ed->onTextChange = spaceForCaret;
         ed->grabKeyboardFocus();
     }
 }
@@ -399,6 +413,7 @@ void InteractiveSlider::openCapsuleEditor()
     auto* parent = caption->getParentComponent() != nullptr ? caption->getParentComponent()
                                                             : static_cast<juce::Component*> (this);
     capsule->begin (parent, caption->getBounds(), caption->findColour (juce::Label::textColourId), caption->getFont());
+    capsule->getTextField().setColour (juce::CaretComponent::caretColourId, caretColour());
 }
 
 void InteractiveSlider::commitCapsule (const juce::String& text)

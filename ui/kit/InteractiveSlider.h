@@ -104,6 +104,8 @@ private:
     juce::uint32 now() const;
     bool hasCaption() const noexcept { return caption != nullptr; }
     juce::Font valueFont() const;
+    // The caret of a typed value: the caret colour set on this slider, else one no value text uses.
+    juce::Colour caretColour() const;
     DragReanchor::Axis dragAxis (const juce::ModifierKeys& mods) const;
     int dragPixelsFor (const juce::ModifierKeys& mods) const;
     void runTimerEvery (int intervalMs);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <tuple>
+#include <vector>
 
 namespace
 {
@@ -128,78 +130,27 @@ public:
         parent.paint (g);
     }
 
-    // Outside the band nothing is inked.
-    bool inked (int column, int row) const
+    // How much of the pixels of these columns and rows is inked (a pixel
+    // covered by less than a trace counts as clear); outside the band nothing is.
+    float inkOver (juce::Range<int> columns, juce::Range<int> rows) const
     {
-        const int x = column - first.x, y = row - first.y;
-        return image.getBounds().contains (x, y) && (float) image.getPixelAt (x, y).getAlpha() > faintInk * 255.0f;
+        float ink = 0.0f;
+        for (int row = rows.getStart(); row < rows.getEnd(); ++row)
+            for (int column = columns.getStart(); column < columns.getEnd(); ++column)
+            {
+                const int x = column - first.x, y = row - first.y;
+                if (! image.getBounds().contains (x, y))
+                    continue;
+                const float alpha = (float) image.getPixelAt (x, y).getAlpha() / 255.0f;
+                ink += alpha > faintInk ? alpha : 0.0f;
+            }
+        return ink;
     }
 
 private:
     juce::Point<int> first;
     juce::Image image;
 };
-
-// Where a caret over some columns of pixels may be drawn: the longest run of
-// rows with no ink in its own columns within `clear` rows, and how well it
-// reads there: each row counts once, and once more where the columns on
-// either side are clear too (a caret standing free, not against a stroke).
-// A run that ends at a mark hardly wider than itself (a "." below it) reads
-// as one sign with it ("4.5" as "4!5") and counts half.
-struct Run
-{
-    juce::Range<int> rows;
-    int score = -1;
-};
-
-Run clearRun (const InkBand& ink, juce::Range<int> columns, juce::Range<int> rows, int clear)
-{
-    const auto ownClear = [&] (int row) {
-        for (int y = row - clear; y <= row + clear; ++y)
-            for (int x = columns.getStart(); x < columns.getEnd(); ++x)
-                if (ink.inked (x, y))
-                    return false;
-        return true;
-    };
-    const auto standsFree = [&] (int row) {
-        return ! ink.inked (columns.getStart() - 1, row) && ! ink.inked (columns.getEnd(), row);
-    };
-    // Ink in the caret's columns on this row that spans no more than them and
-    // the clear space either side.
-    const auto narrowMarkOn = [&] (int row) {
-        for (int x = columns.getStart(); x < columns.getEnd(); ++x)
-        {
-            if (! ink.inked (x, row))
-                continue;
-            int from = x, to = x + 1;
-            while (ink.inked (from - 1, row))
-                --from;
-            while (ink.inked (to, row))
-                ++to;
-            return from >= columns.getStart() - clear && to <= columns.getEnd() + clear;
-        }
-        return false;
-    };
-
-    Run best;
-    for (int row = rows.getStart(); row < rows.getEnd();)
-    {
-        if (! ownClear (row))
-        {
-            ++row;
-            continue;
-        }
-        Run run { { row, row }, 0 };
-        for (; row < rows.getEnd() && ownClear (row); ++row)
-            run.score += standsFree (row) ? 2 : 1;
-        run.rows.setEnd (row);
-        if (narrowMarkOn (run.rows.getEnd() + clear) || narrowMarkOn (run.rows.getStart() - 1 - clear))
-            run.score /= 2;
-        if (run.score > best.score)
-            best = run;
-    }
-    return best;
-}
 
 // The part of the caret's parent (the field's text holder, which may be wider
 // than the field) that the field shows: clipped by every component up to the
@@ -221,9 +172,84 @@ ThinCaret::ThinCaret (juce::Component* keyFocusOwner) : juce::CaretComponent (ke
 
 ThinCaret::~ThinCaret() = default;
 
-ThinCaret::Placement ThinCaret::placeInGap (const juce::Rectangle<int>& characterArea) const
+int ThinCaret::pixelsWide (float pixelsPerUnit)
 {
-    const Placement asFramework { { (float) characterArea.getX(), (float) (characterArea.getX() + width) }, {} };
+    return std::max (1, (int) std::floor ((float) width * pixelsPerUnit + faintInk));
+}
+
+float ThinCaret::pixelsPerUnit (const juce::Component& component)
+{
+    return ScreenGrid (&component).pixelsPerUnit();
+}
+
+juce::Font ThinCaret::withRoomForCaret (const juce::Font& font, float pixelsPerUnit)
+{
+    if (! (pixelsPerUnit > 0.0f) || ! (font.getHeight() > 0.0f))
+        return font;
+
+    // What a number is typed with.
+    const juce::String typed ("0123456789+-.,");
+    std::vector<juce::Range<float>> inks; // each character's ink, from where it starts
+    for (const auto c : typed)
+    {
+        juce::GlyphArrangement glyph;
+        glyph.addLineOfText (font, juce::String::charToString (c), 0.0f, 0.0f);
+        const auto ink = glyph.getNumGlyphs() == 1 ? inkOf (glyphAt (glyph, 0)) : std::nullopt;
+        if (! ink)
+            return font; // not one inked glyph per character: nothing to measure
+        inks.push_back ({ ink->getX(), ink->getRight() });
+    }
+
+    // The narrowest gap between the ink of two characters typed one after the other.
+    float narrowest = std::numeric_limits<float>::max();
+    for (int i = 0; i < typed.length(); ++i)
+        for (int j = 0; j < typed.length(); ++j)
+        {
+            juce::GlyphArrangement pair;
+            pair.addLineOfText (font, juce::String::charToString (typed[i]) + juce::String::charToString (typed[j]),
+                                0.0f, 0.0f);
+            if (pair.getNumGlyphs() != 2)
+                return font;
+            const float gap = (glyphAt (pair, 1).getLeft() + inks[(size_t) j].getStart())
+                              - (glyphAt (pair, 0).getLeft() + inks[(size_t) i].getEnd());
+            narrowest = std::min (narrowest, gap);
+        }
+
+    // A gap this much wider than the caret always holds it with no more than a
+    // faint edge of either character under it (a quarter of a pixel at most),
+    // wherever the gap falls on the pixels.
+    constexpr float slack = 0.6f;
+    const float needed = ((float) pixelsWide (pixelsPerUnit) + slack) / pixelsPerUnit;
+    if (narrowest >= needed)
+        return font;
+    const float perUnitOfKerning = font.getHeight() * font.getHorizontalScale();
+    return font.withExtraKerningFactor (font.getExtraKerningFactor() + (needed - narrowest) / perUnitOfKerning);
+}
+
+void ThinCaret::spaceForCaret (juce::TextEditor& entry, const juce::Font& font, float viewWidth)
+{
+    // The framework keeps the text a few units inside the view: it shows a
+    // text whole up to about the view less the room before it; the caret has
+    // room at both ends of a text that leaves that room after it as well.
+    const float shownWhole = viewWidth - (float) roomBeforeText;
+    const float withCaretRoom = viewWidth - 2.0f * (float) roomBeforeText;
+
+    auto spaced = withRoomForCaret (font, pixelsPerUnit (entry));
+    const auto text = entry.getText();
+    const float natural = font.getStringWidthFloat (text);
+    if (text.isNotEmpty() && spaced.getStringWidthFloat (text) > withCaretRoom && natural <= shownWhole)
+    {
+        const float perUnitOfKerning = font.getHeight() * font.getHorizontalScale() * (float) text.length();
+        spaced = font.withExtraKerningFactor (font.getExtraKerningFactor()
+                                              + std::max (0.0f, withCaretRoom - natural) / perUnitOfKerning);
+    }
+    if (spaced != entry.getFont())
+        entry.applyFontToAllText (spaced);
+}
+
+juce::Range<float> ThinCaret::placeInGap (const juce::Rectangle<int>& characterArea) const
+{
+    const juce::Range<float> asFramework ((float) characterArea.getX(), (float) (characterArea.getX() + width));
     auto* field = dynamic_cast<juce::TextEditor*> (owner.getComponent());
     auto* parent = getParentComponent();
     if (field == nullptr || parent == nullptr || field->getPasswordCharacter() != 0)
@@ -258,7 +284,7 @@ ThinCaret::Placement ThinCaret::placeInGap (const juce::Rectangle<int>& characte
     const float pixels = screen.pixelsPerUnit();
     if (! (pixels > 0.0f))
         return asFramework;
-    const int caretPixels = std::max (1, juce::roundToInt ((float) width * pixels));
+    const int caretPixels = pixelsWide (pixels);
     const int clearPixels = std::max (1, juce::roundToInt (pixels));
 
     // Midway between the ink on either side; with ink on one side only, a
@@ -291,46 +317,47 @@ ThinCaret::Placement ThinCaret::placeInGap (const juce::Rectangle<int>& characte
         return juce::Range<float> (screen.toParent ((float) column), screen.toParent ((float) (column + caretPixels)));
     };
 
-    // A selection's highlight would count as ink: beside one the caret is drawn whole.
-    if (! field->getHighlightedRegion().isEmpty())
-        return { lineAt (preferred), {} };
+    // A selection's highlight would count as ink: beside one the caret stands midway.
+    if (! between || ! field->getHighlightedRegion().isEmpty())
+        return lineAt (preferred);
 
-    // Between two characters a gap narrower than the caret leaves it no clear
-    // column: it may stand up to its width to either side, as long as it stays
-    // between the two characters' middles, where it shows longest and most
-    // apart from their strokes. Then it is drawn only over that run of rows,
-    // a unit clear of the ink above and below it: it passes behind a narrow
-    // character ("." or the flag of "1") and never covers it.
-    auto candidates = juce::Range<int> (preferred, preferred + 1);
-    if (between)
-        candidates = juce::Range<int> (preferred - caretPixels, preferred + caretPixels + 1).getIntersectionWith (allowed);
-
+    // The pixel grid may leave the midway columns on the edge of a stroke: the
+    // caret may stand up to its width and a pixel to either side, as long as it
+    // stays between the two characters' middles (past one it would read as
+    // standing on its other side). There it stands on the columns with the
+    // least ink over its height, then the most room beside it, then nearest
+    // midway.
+    const auto candidates
+        = juce::Range<int> (preferred - caretPixels - 1, preferred + caretPixels + 2).getIntersectionWith (allowed);
     const float top = screen (juce::Point<float> (0.0f, (float) characterArea.getY())).y;
     const auto rows = pixelsCovered (top, top + (float) characterArea.getHeight() * pixels);
-    const InkBand ink (*parent, screen, { candidates.getStart() - 1, candidates.getEnd() + caretPixels + 1 },
-                       rows.expanded (clearPixels));
+    const InkBand ink (*parent, screen, { candidates.getStart() - 1, candidates.getEnd() + caretPixels + 1 }, rows);
 
-    int bestColumn = preferred;
-    Run best;
+    struct Choice
+    {
+        int column;
+        float under, beside;
+        int distance;
+        bool operator< (const Choice& other) const
+        {
+            return std::tie (under, beside, distance) < std::tie (other.under, other.beside, other.distance);
+        }
+    };
+    std::optional<Choice> best;
     for (int column = candidates.getStart(); column < candidates.getEnd(); ++column)
     {
         const auto here = lineAt (column);
         const float middle = (here.getStart() + here.getEnd()) / 2.0f;
-        if (between && (middle <= before->getCentreX() + offset || middle >= after->getCentreX() + offset))
-            continue; // past a character's middle: it would read as standing on its other side
-        const auto run = clearRun (ink, { column, column + caretPixels }, rows, clearPixels);
-        if (run.score > best.score
-            || (run.score == best.score && std::abs (column - preferred) < std::abs (bestColumn - preferred)))
-        {
-            best = run;
-            bestColumn = column;
-        }
+        if (middle <= before->getCentreX() + offset || middle >= after->getCentreX() + offset)
+            continue;
+        const float under = ink.inkOver ({ column, column + caretPixels }, rows);
+        const float beside = ink.inkOver ({ column - 1, column }, rows)
+                             + ink.inkOver ({ column + caretPixels, column + caretPixels + 1 }, rows);
+        const Choice choice { column, under, beside, std::abs (column - preferred) };
+        if (! best || choice < *best)
+            best = choice;
     }
-    if (best.rows.isEmpty())
-        return { lineAt (preferred), {} }; // ink on every row: a caret over it still shows where typing goes
-
-    const auto rowToLocal = [&] (int row) { return ((float) row - top) / pixels; };
-    return { lineAt (bestColumn), juce::Range<float> (rowToLocal (best.rows.getStart()), rowToLocal (best.rows.getEnd())) };
+    return lineAt (best ? best->column : preferred);
 }
 
 void ThinCaret::setCaretPosition (const juce::Rectangle<int>& characterArea)
@@ -341,10 +368,9 @@ void ThinCaret::setCaretPosition (const juce::Rectangle<int>& characterArea)
 
     // Bounds are whole units; the line may start inside one (a scaled interface).
     constexpr float tolerance = 0.01f;
-    const int left = (int) std::floor (placement.line.getStart() + tolerance);
-    const int right = std::max (left + 1, (int) std::ceil (placement.line.getEnd() - tolerance));
-    line = placement.line - (float) left;
-    drawnRows = placement.rows;
+    const int left = (int) std::floor (placement.getStart() + tolerance);
+    const int right = std::max (left + 1, (int) std::ceil (placement.getEnd() - tolerance));
+    line = placement - (float) left;
     setBounds (characterArea.withX (left).withWidth (right - left));
     repaint();
 }
@@ -352,8 +378,6 @@ void ThinCaret::setCaretPosition (const juce::Rectangle<int>& characterArea)
 void ThinCaret::paint (juce::Graphics& g)
 {
     g.setColour (findColour (caretColourId, true));
-    auto drawn = getLocalBounds().toFloat().withLeft (line.getStart()).withRight (line.getEnd());
-    if (drawnRows)
-        drawn = drawn.withTop (drawnRows->getStart()).withBottom (drawnRows->getEnd());
+    const auto drawn = getLocalBounds().toFloat().withLeft (line.getStart()).withRight (line.getEnd());
     g.fillRect (drawn.getIntersection (getLocalBounds().toFloat()));
 }

@@ -1,15 +1,19 @@
 // A value typed into a knob or fader stays readable while the caret moves
-// through it: at every position the caret stands in the gap between two
-// characters, never on one, at 100 % and at 200 %; a value longer than its
-// field stays inside it and scrolls with the caret, which stays in view.
+// through it: at every position and interface size the caret stands in the gap
+// between two characters, never on one, and reads as a caret, never as a
+// character; a value longer than its field stays inside it and scrolls with
+// the caret, which stays in view.
 // Checked on the editor's own typed entries (the capsule over the in and out
 // captions, the field over the knobs), with their fonts and colours.
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "EditorTestSupport.h"
 #include "ui/kit/InlineInputCapsule.h"
 #include "ui/kit/KitTestHelpers.h"
 #include "ui/kit/KitTestSupport.h"
+#include "ui/kit/ThemePalette.h"
 #include "ui/rescale/Editor.h"
 
 using namespace editor_test;
@@ -97,6 +101,8 @@ TEST (InlineEntryCaret, TheCaretStandsBetweenTheTypedCharactersAtEveryPositionAn
         ASSERT_NE (field, nullptr);
         field->insertTextAtCaret (c.typed);
         ASSERT_EQ (field->getText(), c.typed);
+        if (c.slider.getInlineCapsule() != nullptr)
+            pump (30); // the capsule grows to the text, which then stays where it is
 
         for (const float scale : { 1.0f, 2.0f })
         {
@@ -170,39 +176,147 @@ TEST (InlineEntryCaret, AtEitherEndOfTheTextTheCaretKeepsAClearPixelFromTheInk)
         });
 }
 
-// In the small knobs' entries a narrow character ("." or "1") leaves less than
-// a pixel on either side: the caret beside it must not cover it ("4.5" must
-// not read "4|5"). At every position, no pixel any character inks is painted
-// over by the caret, and the caret still shows.
-TEST (InlineEntryCaret, InTheSmallKnobsTheCaretCoversNoCharacterAtAnyPosition)
+// Relative luminance of a colour (sRGB), for the contrast between two colours.
+double luminance (juce::Colour c)
 {
-    forEachSize ({ 100, 200 }, [&] (juce::Component& host, BrashivoreAudioProcessorEditor& e) {
+    const auto channel = [] (juce::uint8 v) {
+        const double x = v / 255.0;
+        return x <= 0.03928 ? x / 12.92 : std::pow ((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel (c.getRed()) + 0.7152 * channel (c.getGreen()) + 0.0722 * channel (c.getBlue());
+}
 
-        const std::pair<const char*, InteractiveSlider*> knobs[] = {
-            { "mid", &e.midKnob }, { "side", &e.sideKnob }, { "high-pass", &e.hpfKnob }, { "low-pass", &e.lpfKnob }
+double contrast (double a, double b) { return (std::max (a, b) + 0.05) / (std::min (a, b) + 0.05); }
+
+// A line in a saturated colour shows at this contrast of luminance with its
+// ground (pink on the white ceiling knob has 2.7:1); a caret in a shade of
+// the ground does not.
+constexpr double minimumContrast = 2.5;
+
+bool isPaletteColour (juce::Colour c)
+{
+    for (int i = 0; i < (int) ThemePalette::argb.size(); ++i)
+        if (std::abs (c.getRed() - ThemePalette::colour (i).getRed()) <= 2
+            && std::abs (c.getGreen() - ThemePalette::colour (i).getGreen()) <= 2
+            && std::abs (c.getBlue() - ThemePalette::colour (i).getBlue()) <= 2)
+            return true;
+    return false;
+}
+
+// A caret that reads as a character is worse than none: in every entry, at
+// every position of every value, at every interface size, the caret is one
+// solid line the full height of the text (never a stub, a dot or a tick:
+// "4.5" must not read "4!5", "789012345" not "789012.345"), in a colour of
+// the palette that the text does not use and that shows on the ground the
+// value is typed on, and no pixel a character inks is painted over ("-0.5"
+// keeps its point). Small knobs, big knobs and the fader captions alike.
+TEST (InlineEntryCaret, TheCaretIsAFullHeightLineApartFromTheTextAndCoversNoCharacter)
+{
+    forEachSize ({ 75, 100, 150, 200 }, [&] (juce::Component& host, BrashivoreAudioProcessorEditor& e) {
+
+        const std::pair<const char*, InteractiveSlider*> entries[] = {
+            { "mid", &e.midKnob },       { "side", &e.sideKnob },       { "high-pass", &e.hpfKnob },
+            { "low-pass", &e.lpfKnob },  { "drive", &e.driveKnob },     { "ceiling", &e.ceilingKnob },
+            { "in fader", &e.inputKnob }, { "out fader", &e.outputKnob },
         };
-        for (const auto& [name, knob] : knobs)
-            for (const char* typed : { "4.5", "1.1", "-0.5", "11.1", "10" })
+        for (const auto& [name, slider] : entries)
+            for (const char* typed : { "4.5", "-0.5", "1.1", "11.1", "10", "789012345", "-12.3456789" })
             {
-                SCOPED_TRACE (juce::String (name) + " knob, " + typed);
-                auto* field = openEntry (*knob);
+                SCOPED_TRACE (juce::String (name) + ", " + typed);
+                auto* field = openEntry (*slider);
                 ASSERT_NE (field, nullptr);
+                if (auto* capsule = slider->getInlineCapsule()) // faded in
+                {
+                    ASSERT_TRUE (pumpUntil ([&] { return capsule->getAlpha() >= 1.0f; }, 1000));
+                }
+                auto* caret = kit_test::findCaret (*field);
+                ASSERT_NE (caret, nullptr);
+
+                // The ground the value is typed on: the middle of the empty entry.
+                caret->setVisible (false);
+                const auto empty = host.getLocalArea (field, field->getLocalBounds());
+                const auto ground = luminance (host.createComponentSnapshot (empty).getPixelAt (
+                    empty.getWidth() / 2, empty.getHeight() / 2));
+
                 field->insertTextAtCaret (typed);
+                if (field->onTextChange != nullptr) // sent as a message, which would end a knob's entry here
+                    field->onTextChange();
+                if (slider->getInlineCapsule() != nullptr)
+                    pump (30); // the capsule grows to the text
                 const auto area = host.getLocalArea (field, field->getLocalBounds());
+                const auto textColour = field->findColour (juce::TextEditor::textColourId);
+
                 for (int position = 0; position <= field->getTotalNumChars(); ++position)
                 {
+                    SCOPED_TRACE ("caret at " + juce::String (position));
                     field->setCaretPosition (position);
                     const auto ink = kit_test::textInkIn (host, area, *field);
-                    const auto caret = kit_test::caretPaintIn (host, area, *field);
-                    ASSERT_TRUE (caret.isValid());
-                    ASSERT_GT (kit_test::countPixels (ink, [] (juce::Colour c) { return c.getAlpha() > 0; }), 0);
-                    EXPECT_GT (kit_test::countPixels (caret, [] (juce::Colour c) { return c.getAlpha() > 0; }), 0)
-                        << "no caret at " << position;
-                    EXPECT_EQ (kit_test::overlap (ink, caret), 0) << "ink painted over by the caret at " << position;
+                    const auto drawn = kit_test::caretPaintIn (host, area, *field);
+                    ASSERT_TRUE (drawn.isValid());
+                    const auto inkBounds = kit_test::paintedBounds (ink);
+                    const auto line = kit_test::paintedBounds (drawn);
+                    ASSERT_FALSE (inkBounds.isEmpty());
+                    ASSERT_FALSE (line.isEmpty()) << "no caret";
+
+                    EXPECT_EQ (kit_test::countPixels (drawn, [] (juce::Colour c) { return c.getAlpha() > 0; }),
+                               line.getWidth() * line.getHeight())
+                        << "not one solid line: " << line.toString();
+                    EXPECT_TRUE (line.getVerticalRange().contains (inkBounds.getVerticalRange()))
+                        << "the caret spans rows " << line.getY() << " to " << line.getBottom() << ", the text "
+                        << inkBounds.getY() << " to " << inkBounds.getBottom();
+                    EXPECT_EQ (kit_test::overlap (ink, drawn), 0) << "ink painted over by the caret";
+
+                    // In its own colour.
+                    caret->setVisible (true);
+                    const auto colour = host.createComponentSnapshot (area).getPixelAt (line.getCentreX(), line.getCentreY());
+                    EXPECT_TRUE (isPaletteColour (colour)) << colour.toDisplayString (false);
+                    EXPECT_GT (std::abs (colour.getRed() - textColour.getRed())
+                                   + std::abs (colour.getGreen() - textColour.getGreen())
+                                   + std::abs (colour.getBlue() - textColour.getBlue()),
+                               96)
+                        << "the caret is drawn in the text's colour";
+                    EXPECT_GE (contrast (luminance (colour), ground), minimumContrast)
+                        << "the caret hardly shows on its ground";
                 }
-                knob->dismissInlineEditor();
+                slider->dismissInlineEditor();
             }
-        });
+    });
+}
+
+// The letters of an open entry are spaced for the caret only as far as a
+// value that shows whole without the spacing still does: the widest ordinary
+// value of each control, typed in, shows from its first character to its last
+// at every interface size ("-24.0dB" never reads "24.0dB").
+TEST (InlineEntryCaret, AnOrdinaryValueTypedInShowsWholeAtEverySize)
+{
+    forEachSize ({ 75, 100, 150, 200 }, [&] (juce::Component&, BrashivoreAudioProcessorEditor& e) {
+        const std::pair<InteractiveSlider*, const char*> entries[] = {
+            { &e.midKnob, "-60.0dB" },     { &e.sideKnob, "-60.0dB" },  { &e.hpfKnob, "500" },
+            { &e.lpfKnob, "19.9k" },       { &e.driveKnob, "100%" },    { &e.ceilingKnob, "-48.0dB" },
+            { &e.inputKnob, "-24.0dB" },   { &e.outputKnob, "-24.0dB" },
+        };
+        for (const auto& [slider, typed] : entries)
+        {
+            SCOPED_TRACE (typed);
+            auto* field = openEntry (*slider);
+            ASSERT_NE (field, nullptr);
+            field->insertTextAtCaret (typed);
+            // The field reports the change as a message; a knob's entry, which
+            // has no keyboard focus here, would end on the way.
+            if (field->onTextChange != nullptr)
+                field->onTextChange();
+            if (slider->getInlineCapsule() != nullptr)
+                pump (30);
+
+            const auto inView = field->getBorder().subtractedFrom (field->getLocalBounds()).getHorizontalRange();
+            const int n = field->getTotalNumChars();
+            EXPECT_TRUE (inView.contains (field->getTextBounds ({ 0, 1 }).getBounds().getHorizontalRange()))
+                << "the first character out of view";
+            EXPECT_TRUE (inView.contains (field->getTextBounds ({ n - 1, n }).getBounds().getHorizontalRange()))
+                << "the last character out of view";
+            slider->dismissInlineEditor();
+        }
+    });
 }
 
 // A knob's entry holding more than it can show scrolls: at either end (Home,
