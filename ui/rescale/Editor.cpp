@@ -39,6 +39,7 @@ Editor::Editor (juce::AudioProcessor& p, std::unique_ptr<juce::Component> conten
 Editor::~Editor()
 {
     stopTimer();
+    watchWindow (nullptr);
 }
 
 juce::AudioProcessorEditor* Editor::getWrappedEditor() const noexcept
@@ -53,10 +54,39 @@ void Editor::resized()
 
 void Editor::parentHierarchyChanged()
 {
-    if (windowKeeper == nullptr)
+    auto* topLevel = getTopLevelComponent();
+    watchWindow (topLevel);
+    if (windowKeeper != nullptr)
+        windowKeeper->watch (topLevel != this ? topLevel : nullptr);
+}
+
+void Editor::watchWindow (juce::Component* newWindow)
+{
+    if (newWindow == window.getComponent())
         return;
-    auto* window = getTopLevelComponent();
-    windowKeeper->watch (window != this ? window : nullptr);
+    if (auto* old = window.getComponent())
+        old->removeComponentListener (this);
+    window = newWindow;
+    windowShowing = newWindow != nullptr && newWindow->isShowing();
+    if (newWindow != nullptr)
+        newWindow->addComponentListener (this);
+}
+
+void Editor::componentVisibilityChanged (juce::Component& changed)
+{
+    // Shown again after it was hidden (or minimised): a host that keeps the
+    // editor when the user closes its window (Ardour's VST3) shows the same
+    // editor when it is opened again, which then takes the size chosen last.
+    const bool showing = changed.isShowing();
+    if (showing && ! windowShowing)
+        surface.takeSizeChosenElsewhere();
+    windowShowing = showing;
+}
+
+void Editor::componentBeingDeleted (juce::Component& deleted)
+{
+    if (&deleted == window.getComponent())
+        watchWindow (nullptr);
 }
 
 void Editor::setControlHighlight (ParameterControlHighlightInfo info)

@@ -14,7 +14,8 @@ namespace tobRescale
 //     return new tobRescale::Editor (*this, std::make_unique<MainEditor> (*this),
 //                                    "BRASHIVORE", makeMontserratFont (18.0f));
 class Editor : public juce::AudioProcessorEditor,
-               private juce::Timer
+               private juce::Timer,
+               private juce::ComponentListener
 {
 public:
     // `name` is the product name (it names the settings file); `font` is the
@@ -35,8 +36,14 @@ public:
 
 private:
     void timerCallback() override;
+    void componentVisibilityChanged (juce::Component&) override;
+    void componentBeingDeleted (juce::Component&) override;
+    void watchWindow (juce::Component* window);
 
     Surface surface;
+    // The window the editor is in (whatever is on the desktop), and whether it showed last.
+    juce::Component::SafePointer<juce::Component> window;
+    bool windowShowing = false;
     // Only in the Standalone, whose window is ours to move.
     std::unique_ptr<WindowKeeper> windowKeeper;
 

@@ -73,6 +73,13 @@ int SizeProtocol::request (int percent, bool save)
     return chosen;
 }
 
+int SizeProtocol::requestChosenElsewhere (int stored)
+{
+    if (pending != 0 || stored == preferred)
+        return 0;
+    return request (stored, false);
+}
+
 SizeProtocol::TickResult SizeProtocol::tick (Seen seen)
 {
     TickResult result;

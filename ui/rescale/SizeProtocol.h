@@ -73,6 +73,11 @@ public:
 
     // Starts a request; returns the size to ask the window for now.
     int request (int percent, bool save);
+    // For a window shown again after it was hidden: `stored` is the size chosen
+    // last in any editor. When it is not this editor's own and no request runs,
+    // starts a request for it (written already, so not again) and returns the
+    // size to ask the window for; 0 when the editor keeps its size.
+    int requestChosenElsewhere (int stored);
     // One timer tick with what the host's window shows now.
     TickResult tick (Seen seen);
 

@@ -144,6 +144,16 @@ void Surface::fitRequestTo (juce::Rectangle<int> userArea)
     resized();
 }
 
+void Surface::takeSizeChosenElsewhere()
+{
+    if (const int percent = protocol.requestChosenElsewhere (settings.readPercent()); percent != 0)
+    {
+        closeMenu();
+        askWindowFor (percent);
+        resized();
+    }
+}
+
 void Surface::askWindowFor (int percent)
 {
     if (onSizeChanged == nullptr)

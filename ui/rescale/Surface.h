@@ -96,6 +96,10 @@ public:
     // display was known) runs: asks instead for the stored size as large as
     // fits there.
     void fitRequestTo (juce::Rectangle<int> userArea);
+    // For a window shown again after it was hidden (a host that keeps the
+    // editor when its window closes): asks for the size chosen last in any
+    // editor, when it is not this one's.
+    void takeSizeChosenElsewhere();
     // What the host window shows now.
     SizeProtocol::Seen detectHost() const;
     const SizeProtocol& getProtocol() const noexcept { return protocol; }

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "RescaleTestSupport.h"
+#include "ui/e2e/support/ForeignWindow.h"
 #include "ui/support/JuceXRequests.h"
 #include "ui/kit/ThemePalette.h"
 #include "ui/rescale/Menu.h"
 #include "ui/rescale/MenuBox.h"
 #include "ui/rescale/RescaleLayout.h"
 #include "ui/rescale/ScreenFit.h"
+#include "ui/rescale/SizeSettings.h"
 
 using namespace rescale_test;
 using State = tobRescale::MenuFade::State;
@@ -449,6 +451,51 @@ TEST (RescaleDesktop, TheMenuGoesWhenTheWindowIsHidden)
     host.setVisible (false);
     EXPECT_TRUE (menuClosed (host));
     EXPECT_EQ (host.surface().getMenuBox(), nullptr);
+}
+
+// A host that keeps the editor when the user closes its window (Ardour with
+// the VST3) hides a window of its own around the editor's, and shows the same
+// editor again when it is opened again: the editor then takes the size chosen
+// last in another editor meanwhile, as a new editor would. One that stayed shown
+// keeps its own. The editor sits in a window of another X client, as in a host.
+TEST (RescaleDesktop, AnEditorItsHostShowsAgainTakesTheSizeChosenMeanwhile)
+{
+    // The wrapper's own window inside the host's, as large as the editor.
+    struct Holder : juce::Component
+    {
+        void childBoundsChanged (juce::Component* child) override { setSize (child->getWidth(), child->getHeight()); }
+    };
+
+    TempFolder folder;
+    e2e::ForeignWindow host ({ 40, 40, 1600, 1000 });
+    if (! host.isValid())
+        GTEST_SKIP() << "no X server";
+    auto processor = makeProcessor();
+    auto editor = makeWrapper (*processor, makeOptions (folder.get()));
+    Holder holder;
+    holder.addAndMakeVisible (*editor);
+    holder.setSize (editor->getWidth(), editor->getHeight());
+    holder.addToDesktop (0, (void*) host.window());
+    holder.setVisible (true);
+    const auto& protocol = editor->getSurface().getProtocol();
+    const auto confirmedAt = [&] (int percent) {
+        return pumpUntil ([&] { return protocol.getPending() == 0 && protocol.getCurrent() == percent; }, 2500);
+    };
+    ASSERT_TRUE (confirmedAt (100));
+
+    const tobRescale::SizeSettings chosenElsewhere ("Rescale-" + productName, folder.get());
+    ASSERT_TRUE (chosenElsewhere.writePercent (150));
+    pump (500);
+    EXPECT_EQ (protocol.getCurrent(), 100) << "shown all along: keeps its own";
+
+    host.setShown (false);
+    pump (300);
+    host.setShown (true);
+    EXPECT_TRUE (confirmedAt (150)) << "shown again at " << protocol.getCurrent() << " %";
+    EXPECT_EQ (editor->getWidth(), contentWidth * 3 / 2);
+    EXPECT_EQ (juce::String (storedText (folder)), "150");
+
+    holder.removeFromDesktop();
 }
 
 // The open menu as the screen shows it, at 100 and 200 percent. With

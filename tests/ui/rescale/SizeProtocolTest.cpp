@@ -355,6 +355,39 @@ TEST (SizeProtocol, SeventyFiveNeverStepsDown)
     EXPECT_FALSE (rig.protocol.isDowngradeLatched());
 }
 
+// A window shown again asks for the size chosen last elsewhere, as large as
+// fits and never written again; it keeps its own size when that is the one
+// chosen last, and a request of its own that runs goes on.
+TEST (SizeProtocol, AWindowShownAgainAsksForTheSizeChosenElsewhere)
+{
+    struct Case { const char* name; int settled; int pending; int stored; std::set<int> fitting; int asked; };
+    const Case cases[] = {
+        { "150 chosen elsewhere", 100, 0, 150, { 75, 100, 150, 200 }, 150 },
+        { "75 chosen elsewhere", 150, 0, 75, { 75, 100, 150, 200 }, 75 },
+        { "its own size chosen last", 150, 0, 150, { 75, 100, 150, 200 }, 0 },
+        { "200 chosen elsewhere, 150 fits", 100, 0, 200, { 75, 100, 150 }, 150 },
+        { "its own request runs", 100, 200, 150, { 75, 100, 150, 200 }, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ProtocolRig rig;
+        rig.settleAt (c.settled);
+        if (c.pending != 0)
+            rig.protocol.request (c.pending, true);
+        rig.fitting = c.fitting;
+
+        EXPECT_EQ (rig.protocol.requestChosenElsewhere (c.stored), c.asked);
+        EXPECT_EQ (rig.protocol.getPending(), c.asked != 0 ? c.asked : c.pending);
+        if (c.asked == 0)
+            continue;
+        EXPECT_FALSE (rig.protocol.isSavePending());
+        rig.tickAfter (200, c.asked);
+        EXPECT_EQ (rig.tickAfter (200, c.asked).savePercent, 0);
+        EXPECT_EQ (rig.protocol.getCurrent(), c.asked);
+    }
+}
+
 TEST (ScreenFit, LeavesRoomForFramesAndBars)
 {
     // 1200 x 760 leaves 1168 x 688: 150 (1128 x 720) is too high.

@@ -15,4 +15,14 @@ unsigned long juceXRequestsSent()
     juce::XWindowSystemUtilities::ScopedXLock lock;
     return NextRequest (display) - 1;
 }
+
+void sendJuceXRequests()
+{
+    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+    auto* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+    if (display == nullptr)
+        return;
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    juce::X11Symbols::getInstance()->xFlush (display);
+}
 } // namespace ui_test

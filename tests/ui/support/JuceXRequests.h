@@ -6,4 +6,8 @@
 namespace ui_test
 {
 unsigned long juceXRequestsSent();
+
+// Sends what JUCE's connection holds back to the X server now, without running
+// the message loop (which would handle what comes back and paint).
+void sendJuceXRequests();
 }

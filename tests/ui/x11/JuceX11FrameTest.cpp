@@ -1,8 +1,11 @@
-// The project's patch of JUCE's X11 windowing for window managers that frame a
-// window without reporting the frame (twm), where no window manager runs.
+// The project's patches of JUCE's X11 windowing for window managers that frame
+// a window: one that frames it without reporting the frame (twm), where no
+// window manager runs; and where a top-level window's place comes from, under a
+// framing window manager of the test's own.
 #include <gtest/gtest.h>
 
 #include "ui/DesktopWindowSupport.h"
+#include "ui/e2e/support/FramingWindowManager.h"
 #include "ui/support/JuceXRequests.h"
 
 namespace
@@ -43,5 +46,50 @@ TEST (JuceX11Frame, AWindowFoundNotFramedIsNotLookedAtForEachPositionSent)
 
     EXPECT_EQ (requestsToMove (topLevel), requestsToMove (temporary));
     topLevel.removeFromDesktop();
+}
+
+// A window manager that frames a window when it opens (openbox) puts it into a
+// new frame at the screen's top-left corner first and places the frame after;
+// it answers the window's requests one by one. On a busy machine the program
+// reads its window's place back in between: after the reparenting, while the
+// frame is at 0,0, or after a report of its first size once it had asked for
+// its own. What it takes then must be a place the window manager reported
+// (JUCE sends its window's bounds back at its first paint, the Standalone saves
+// them): the window ends where it asked to go.
+TEST (JuceX11Frame, AWindowTakesOnlyAPlaceTheWindowManagerReported)
+{
+    struct Case { const char* name; int firstAnswers; };
+    const Case cases[] = {
+        { "read after it was put into a frame at 0,0", -1 },
+        { "read after its first size was reported", 1 },
+    };
+    const juce::Rectangle<int> wanted { 300, 200, 400, 300 };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        e2e::FramingWindowManager windowManager;
+        if (! windowManager.isValid())
+            GTEST_SKIP() << "no X server, or another window manager runs";
+        PlainWindow window;
+        window.setBounds (0, 0, 128, 128);
+        window.addToDesktop (0);
+        window.setBounds (wanted);
+        window.setVisible (true);
+        ui_test::sendJuceXRequests();
+        const auto windowId = (unsigned long) (juce::pointer_sized_uint) window.getPeer()->getNativeHandle();
+
+        windowManager.answer (c.firstAnswers);
+        ui_test::pumpUntil ([] { return false; }, 300);
+        EXPECT_EQ (window.getBounds().toString(), wanted.toString()) << "taken from the X server before the window manager reported it";
+
+        ui_test::pumpUntil ([&] {
+            windowManager.placeFrames();
+            return windowManager.answer() == 0 && windowManager.placeOf (windowId) == wanted.getPosition()
+                   && window.getBounds() == wanted;
+        }, 1000);
+        EXPECT_EQ (windowManager.placeOf (windowId).toString(), wanted.getPosition().toString());
+        EXPECT_EQ (window.getBounds().toString(), wanted.toString());
+        window.removeFromDesktop();
+    }
 }
 } // namespace

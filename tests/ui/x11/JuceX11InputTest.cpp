@@ -188,4 +188,59 @@ TEST_F (JuceX11Input, AModifierReleasedElsewhereIsNotHeldWhenTheKeysComeBack)
         EXPECT_FALSE (juce::ModifierKeys::currentModifiers.isAnyModifierKeyDown()) << what;
     }
 }
+
+// A DocumentWindow's title-bar buttons take a press only while the window is
+// active. A window manager that gives the keyboard to the window under the
+// pointer (twm) can do so after a click's press was sent and before JUCE reads
+// it: JUCE then reads the press first, while the window already has the focus
+// and the notice of it comes next. The press must reach the close button, with
+// the button let go at once (a tap) or a moment later (a mouse).
+TEST (JuceX11Focus, APressThatComesBeforeTheFocusNoticeReachesATitleBarButton)
+{
+    struct Window : juce::DocumentWindow
+    {
+        int closes = 0;
+        Window() : juce::DocumentWindow ("focus", juce::Colours::darkgrey, juce::DocumentWindow::closeButton)
+        {
+            setUsingNativeTitleBar (false);
+            setBounds (200, 150, 320, 200);
+        }
+        void closeButtonPressed() override { ++closes; }
+    };
+    struct Case { const char* name; int heldMs; };
+    const Case cases[] = { { "tap", 0 }, { "held 80 ms", 80 } };
+
+    e2e::RealInput input;
+    if (! input.isAvailable())
+        GTEST_SKIP() << "no X server with XTest (run under xvfb-run)";
+    const auto pointerBefore = input.pointer();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Window window;
+        window.setVisible (true);
+        ASSERT_TRUE (ui_test::pumpUntil ([&] { return window.isShowing() && window.getPeer() != nullptr; }));
+        const auto windowId = (unsigned long) (juce::pointer_sized_uint) window.getPeer()->getNativeHandle();
+        // Active, its focus notice handled; then another program has the keyboard.
+        input.focusWindow (windowId);
+        ASSERT_TRUE (ui_test::pumpUntil ([&] { return window.isActiveWindow() && window.getPeer()->isFocused(); }));
+        ui_test::pumpUntil ([] { return false; }, 100);
+        input.focusOtherProgram();
+        ASSERT_TRUE (ui_test::pumpUntil ([&] { return ! window.isActiveWindow(); }));
+        auto* close = window.getCloseButton();
+        ASSERT_NE (close, nullptr);
+        ui_test::pumpUntil ([] { return false; }, 100);
+
+        input.moveTo (close->getScreenBounds().getCentre());
+        input.press();
+        input.focusWindow (windowId); // the window manager, on the pointer's entering
+        if (c.heldMs > 0)
+            ui_test::pumpUntil ([] { return false; }, c.heldMs);
+        input.release();
+
+        EXPECT_TRUE (ui_test::pumpUntil ([&] { return window.closes > 0; }, 500)) << "the press was lost";
+        EXPECT_EQ (window.closes, 1);
+    }
+    input.moveTo (pointerBefore);
+}
 } // namespace

@@ -62,4 +62,15 @@ int ForeignWindow::keysReceived()
     }
     return impl->keys;
 }
+
+void ForeignWindow::setShown (bool shown)
+{
+    if (impl->window == 0 || impl->x().unmapWindow == nullptr)
+        return;
+    if (shown)
+        impl->x().mapWindow (impl->d(), impl->window);
+    else
+        impl->x().unmapWindow (impl->d(), impl->window);
+    impl->x().sync (impl->d(), False);
+}
 } // namespace e2e

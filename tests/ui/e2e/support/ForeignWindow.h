@@ -28,6 +28,10 @@ public:
     // Key presses delivered to either window so far.
     int keysReceived();
 
+    // Hides or shows the window again (unmaps or maps it), as a host hides the
+    // window it holds a plug-in's editor in.
+    void setShown (bool shown);
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl;

@@ -45,6 +45,17 @@ const XLibrary& XLibrary::get()
         load (x11, l.selectInput, "XSelectInput");
         load (x11, l.pending, "XPending");
         load (x11, l.nextEvent, "XNextEvent");
+        load (x11, l.unmapWindow, "XUnmapWindow");
+        load (x11, l.reparentWindow, "XReparentWindow");
+        load (x11, l.configureWindow, "XConfigureWindow");
+        load (x11, l.moveResizeWindow, "XMoveResizeWindow");
+        load (x11, l.sendEvent, "XSendEvent");
+        load (x11, l.addToSaveSet, "XAddToSaveSet");
+        load (x11, l.internAtom, "XInternAtom");
+        load (x11, l.changeProperty, "XChangeProperty");
+        load (x11, l.getGeometry, "XGetGeometry");
+        load (x11, l.translateCoordinates, "XTranslateCoordinates");
+        load (x11, l.setErrorHandler, "XSetErrorHandler");
         load (xtst, l.testQueryExtension, "XTestQueryExtension");
         load (xtst, l.fakeMotion, "XTestFakeMotionEvent");
         load (xtst, l.fakeButton, "XTestFakeButtonEvent");
@@ -68,6 +79,14 @@ bool XLibrary::hasCore() const noexcept
 bool XLibrary::hasTest() const noexcept
 {
     return testQueryExtension != nullptr && fakeMotion != nullptr && fakeButton != nullptr && fakeKey != nullptr;
+}
+
+bool XLibrary::hasWindowManagement() const noexcept
+{
+    return hasCore() && unmapWindow != nullptr && reparentWindow != nullptr && configureWindow != nullptr
+           && moveResizeWindow != nullptr && sendEvent != nullptr && addToSaveSet != nullptr && internAtom != nullptr
+           && changeProperty != nullptr && getGeometry != nullptr && translateCoordinates != nullptr
+           && setErrorHandler != nullptr;
 }
 
 XConnection::XConnection() : lib (XLibrary::get())

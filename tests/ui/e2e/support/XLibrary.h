@@ -36,6 +36,18 @@ struct XLibrary
     decltype (&::XSelectInput) selectInput = nullptr;
     decltype (&::XPending) pending = nullptr;
     decltype (&::XNextEvent) nextEvent = nullptr;
+    // For a window manager of a test's own, and a host window that hides.
+    decltype (&::XUnmapWindow) unmapWindow = nullptr;
+    decltype (&::XReparentWindow) reparentWindow = nullptr;
+    decltype (&::XConfigureWindow) configureWindow = nullptr;
+    decltype (&::XMoveResizeWindow) moveResizeWindow = nullptr;
+    decltype (&::XSendEvent) sendEvent = nullptr;
+    decltype (&::XAddToSaveSet) addToSaveSet = nullptr;
+    decltype (&::XInternAtom) internAtom = nullptr;
+    decltype (&::XChangeProperty) changeProperty = nullptr;
+    decltype (&::XGetGeometry) getGeometry = nullptr;
+    decltype (&::XTranslateCoordinates) translateCoordinates = nullptr;
+    decltype (&::XSetErrorHandler) setErrorHandler = nullptr;
     decltype (&::XTestQueryExtension) testQueryExtension = nullptr;
     decltype (&::XTestFakeMotionEvent) fakeMotion = nullptr;
     decltype (&::XTestFakeButtonEvent) fakeButton = nullptr;
@@ -46,6 +58,7 @@ struct XLibrary
 
     bool hasCore() const noexcept;
     bool hasTest() const noexcept;
+    bool hasWindowManagement() const noexcept;
 };
 
 // One connection to the X server named by DISPLAY, closed with the object.
