@@ -1,9 +1,15 @@
 #include "ui/kit/EntryField.h"
 
 #include "ui/kit/KeyboardTakeBack.h"
-#include "ui/kit/NativeFocusProbe.h"
 
-EntryField::EntryField() : openedAtMs (juce::Time::getMillisecondCounter())
+// Looks a while after the field took the keyboard for its window, see watchTheWindowsKeyboard.
+struct EntryField::KeyboardWatch : juce::Timer
+{
+    std::function<void()> tick;
+    void timerCallback() override { tick(); }
+};
+
+EntryField::EntryField() : keyboardWatch (std::make_unique<KeyboardWatch>()), openedAtMs (juce::Time::getMillisecondCounter())
 {
     juce::Desktop::getInstance().addFocusChangeListener (this);
 }
@@ -19,6 +25,19 @@ void EntryField::parentHierarchyChanged()
     if (pressWatch == nullptr && ! ended)
         if (auto* holder = getParentComponent())
             pressWatch = std::make_unique<PressElsewhereWatch> (*holder, [this] { pressedElsewhere(); });
+    if (opened || getPeer() == nullptr)
+        return;
+
+    // The owner asks for the keyboard next. The framework would send that
+    // request to the X server as if the double-click were happening now, and
+    // take the keyboard from a window that got it since the user's release:
+    // the server ignores it, and the field takes the keyboard itself, by the rule.
+    opened = true;
+    whileOpening = std::make_unique<NativeFocusProbe::FocusRequestsIgnored> (getPeer()->getNativeHandle());
+    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<EntryField> (this)] {
+        if (auto* field = safe.getComponent())
+            field->settleOpening();
+    });
 }
 
 void EntryField::endEntry()
@@ -83,6 +102,24 @@ bool EntryField::keyPressed (const juce::KeyPress& key)
     return juce::TextEditor::keyPressed (key);
 }
 
+void EntryField::reach (TakeBackStep step)
+{
+    if (onTakeBackStep)
+        onTakeBackStep (step);
+}
+
+void EntryField::settleOpening()
+{
+    whileOpening.reset();
+    // Ending already, or the window had the keyboard: the field got it (a loss since is settled as such).
+    if (released || tookBack || hasKeyboardFocus (false) || ! isShowing())
+        return;
+    if (takeTheKeyboardIf ([] (const NativeFocusProbe::Look& look) { return KeyboardTakeBack::takesAtOpening (look); }))
+        return;
+    // Ended as a loss of the keyboard ends it.
+    escapePressed();
+}
+
 void EntryField::focusLost (FocusChangeType cause)
 {
     // Nothing of this program has the keyboard: the window lost it, the field
@@ -92,6 +129,7 @@ void EntryField::focusLost (FocusChangeType cause)
     if (! released && juce::Component::getCurrentlyFocusedComponent() == nullptr && ! typed && ! tookBack)
     {
         tookBack = true;
+        reach (TakeBackStep::lossNoticed);
         juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<EntryField> (this)] {
             if (auto* field = safe.getComponent())
                 field->settleLoss();
@@ -109,23 +147,78 @@ void EntryField::settleLoss()
     if (released || hasKeyboardFocus (false))
         return; // ending anyway, or the window's own focus notice already gave it back
 
-    auto* peer = getPeer();
-    const KeyboardTakeBack::Loss loss { openedAtMs, juce::Time::getMillisecondCounter(), typed,
-                                        peer != nullptr ? NativeFocusProbe::look (peer->getNativeHandle())
-                                                        : NativeFocusProbe::Look {} };
-    if (isShowing() && juce::Component::getCurrentlyFocusedComponent() == nullptr && KeyboardTakeBack::takesBack (loss))
-        grabKeyboardFocus();
-    else
+    reach (TakeBackStep::beforeTheLook);
+    const auto nowMs = juce::Time::getMillisecondCounter();
+    const bool tookIt = isShowing() && juce::Component::getCurrentlyFocusedComponent() == nullptr
+                        && takeTheKeyboardIf ([this, nowMs] (const NativeFocusProbe::Look& look) {
+                               const bool takes = KeyboardTakeBack::takesBack ({ openedAtMs, nowMs, typed, look });
+                               reach (TakeBackStep::betweenTheLookAndTheRequest);
+                               return takes;
+                           });
+    if (! tookIt)
         released = true;
+}
+
+bool EntryField::takeTheKeyboardIf (const std::function<bool (const NativeFocusProbe::Look&)>& rule)
+{
+    auto* peer = getPeer();
+    if (peer == nullptr || ! NativeFocusProbe::takeKeyboardIf (peer->getNativeHandle(), rule))
+        return false;
+    if (! followTheWindowsKeyboard())
+        return false;
+    watchTheWindowsKeyboard();
+    return true;
+}
+
+bool EntryField::followTheWindowsKeyboard()
+{
+    // The framework moves its focus to the field only where the window has the
+    // keyboard; its own request for it, which would take it from a window that
+    // got it since, goes nowhere.
+    if (auto* peer = getPeer())
+    {
+        const NativeFocusProbe::FocusRequestsIgnored ignored (peer->getNativeHandle());
+        grabKeyboardFocus();
+    }
+    return hasKeyboardFocus (false);
+}
+
+void EntryField::watchTheWindowsKeyboard()
+{
+    // The framework takes the window's notice that it has the keyboard only
+    // while the window still has it when the notice is handled, and reports a
+    // loss only of a keyboard it took that way: a window that takes the
+    // keyboard before that leaves the field focused in the framework while
+    // the keys go elsewhere. For a while the field looks for itself, and
+    // reports such a loss as the framework would.
+    const auto untilMs = juce::Time::getMillisecondCounter() + KeyboardTakeBack::settleMs;
+    keyboardWatch->tick = [this, untilMs] {
+        auto* peer = getPeer();
+        if (released || peer == nullptr || ! hasKeyboardFocus (false)
+            || (juce::int32) (juce::Time::getMillisecondCounter() - untilMs) > 0)
+        {
+            keyboardWatch->stopTimer();
+            return;
+        }
+        const auto keyboard = NativeFocusProbe::look (peer->getNativeHandle()).keyboard;
+        if (keyboard != NativeFocusProbe::Keyboard::thisWindow && keyboard != NativeFocusProbe::Keyboard::unknown)
+        {
+            keyboardWatch->stopTimer();
+            peer->handleFocusLoss();
+        }
+    };
+    keyboardWatch->startTimer (20);
 }
 
 void EntryField::globalFocusChanged (juce::Component* focused)
 {
     // Another component of this window has the keyboard and the field was
     // never told it lost it: the framework handed it back on its own (see the header).
-    if (focused != nullptr && focused != this && ! released && isShowing()
-        && focused->getTopLevelComponent() == getTopLevelComponent())
-        grabKeyboardFocus();
+    if (focused == nullptr || focused == this || released || ! isShowing()
+        || focused->getTopLevelComponent() != getTopLevelComponent())
+        return;
+    if (! followTheWindowsKeyboard())
+        focusLost (focusChangedDirectly); // the window lost the keyboard since: the field loses it too
 }
 
 void EntryField::insertTextAtCaret (const juce::String& text)

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "ui/kit/PressElsewhereWatch.h"
+#include "ui/kit/NativeFocusProbe.h"
 
 #include <functional>
 #include <memory>
@@ -30,6 +31,12 @@
 // Escape, or its owner's endEntry), the field keeps nothing: it takes no
 // keyboard, and keys that still reach it go on to the components around it
 // (the editor's shortcuts).
+//
+// The field never asks for the keyboard in a way that could take it from
+// another top-level window: the X server looks and gives it in one step
+// (NativeFocusProbe::takeKeyboardIf), and ignores the framework's own requests
+// while the field opens and follows it. A window that took the keyboard before
+// that step keeps it, and the entry ends.
 class EntryField : public juce::TextEditor, private juce::FocusChangeListener
 {
 public:
@@ -57,10 +64,30 @@ public:
     void returnPressed() override;
     void escapePressed() override;
 
+    // Tests: called at each step from the window's loss of the keyboard to the
+    // request that takes it back, where another window may take it.
+    enum class TakeBackStep
+    {
+        lossNoticed,
+        beforeTheLook,
+        betweenTheLookAndTheRequest // while the X server serves this program alone: wait on nothing there
+    };
+    static inline std::function<void (TakeBackStep)> onTakeBackStep;
+
 private:
     void globalFocusChanged (juce::Component* focused) override;
+    void settleOpening();
     void settleLoss();
     void pressedElsewhere();
+    bool takeTheKeyboardIf (const std::function<bool (const NativeFocusProbe::Look&)>& rule);
+    bool followTheWindowsKeyboard();
+    void watchTheWindowsKeyboard();
+    static void reach (TakeBackStep step);
+
+    struct KeyboardWatch;
+    std::unique_ptr<KeyboardWatch> keyboardWatch;
+    std::unique_ptr<NativeFocusProbe::FocusRequestsIgnored> whileOpening;
+    bool opened = false;
 
     const juce::uint32 openedAtMs;
     bool released = false; // the keyboard left the field for good, or the entry is ending

@@ -2,13 +2,17 @@
 
 bool KeyboardTakeBack::takesBack (const Loss& loss) noexcept
 {
-    using Keyboard = NativeFocusProbe::Keyboard;
-
     // Unsigned difference: right across the counter's wrap.
     if (loss.typed || (juce::uint32) (loss.nowMs - loss.openedAtMs) > settleMs || ! loss.look.pointerInside)
         return false;
+    return takesAtOpening (loss.look);
+}
 
-    switch (loss.look.keyboard)
+bool KeyboardTakeBack::takesAtOpening (const NativeFocusProbe::Look& look) noexcept
+{
+    using Keyboard = NativeFocusProbe::Keyboard;
+
+    switch (look.keyboard)
     {
         case Keyboard::noWindow:
         case Keyboard::thisWindow:

@@ -4,7 +4,8 @@
 
 #include <juce_core/juce_core.h>
 
-// Whether a typed value entry whose window lost the keyboard takes it back.
+// Whether a typed value entry takes the keyboard for its window: as it opens,
+// and back once its window lost it.
 //
 // Some hosts answer the click that opened the entry by taking the keyboard
 // into their own window (jalv.gtk3 moves it to its toolkit's focus window
@@ -33,4 +34,11 @@ public:
     };
 
     static bool takesBack (const Loss& loss) noexcept;
+
+    // The double-click that opens an entry reaches it a little after the
+    // user's release: meanwhile the host may have taken the keyboard into its
+    // own window (the entry takes it, as the framework always did), or another
+    // top-level window may have taken it (a window popping up by itself, the
+    // user switching at once), which keeps it: the entry ends.
+    static bool takesAtOpening (const NativeFocusProbe::Look& look) noexcept;
 };

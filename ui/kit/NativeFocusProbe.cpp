@@ -5,8 +5,10 @@
 #if JUCE_LINUX || JUCE_BSD
 // After JUCE: Xlib's macros (None, Bool, Status...) must not reach its headers.
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <poll.h>
@@ -19,13 +21,23 @@ struct NativeFocusProbe::Server
     decltype (&::XCloseDisplay) closeDisplay = nullptr;
     decltype (&::XConnectionNumber) connectionNumber = nullptr;
     decltype (&::XGetInputFocus) getInputFocus = nullptr;
+    decltype (&::XSetInputFocus) setInputFocus = nullptr;
     decltype (&::XQueryTree) queryTree = nullptr;
     decltype (&::XQueryPointer) queryPointer = nullptr;
     decltype (&::XGetGeometry) getGeometry = nullptr;
+    decltype (&::XInternAtom) internAtom = nullptr;
+    decltype (&::XGetWindowProperty) getWindowProperty = nullptr;
+    decltype (&::XChangeProperty) changeProperty = nullptr;
+    decltype (&::XDeleteProperty) deleteProperty = nullptr;
+    decltype (&::XGrabServer) grabServer = nullptr;
+    decltype (&::XUngrabServer) ungrabServer = nullptr;
+    decltype (&::XEventsQueued) eventsQueued = nullptr;
+    decltype (&::XNextEvent) nextEvent = nullptr;
     decltype (&::XFree) free = nullptr;
     decltype (&::XSync) sync = nullptr;
     decltype (&::XSetErrorHandler) setErrorHandler = nullptr;
     Display* display = nullptr;
+    Atom wmState = None, virtualRoot = None, userTime = None;
 
     Server()
     {
@@ -36,19 +48,20 @@ struct NativeFocusProbe::Server
         void* library = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
         if (library == nullptr)
             return;
-        load (library, openDisplay, "XOpenDisplay");
-        load (library, closeDisplay, "XCloseDisplay");
-        load (library, connectionNumber, "XConnectionNumber");
-        load (library, getInputFocus, "XGetInputFocus");
-        load (library, queryTree, "XQueryTree");
-        load (library, queryPointer, "XQueryPointer");
-        load (library, getGeometry, "XGetGeometry");
-        load (library, free, "XFree");
-        load (library, sync, "XSync");
-        load (library, setErrorHandler, "XSetErrorHandler");
-        if (openDisplay != nullptr && closeDisplay != nullptr && connectionNumber != nullptr && getInputFocus != nullptr
-            && queryTree != nullptr && queryPointer != nullptr && getGeometry != nullptr && free != nullptr
-            && sync != nullptr && setErrorHandler != nullptr)
+        const bool loaded = load (library, openDisplay, "XOpenDisplay") & load (library, closeDisplay, "XCloseDisplay")
+                            & load (library, connectionNumber, "XConnectionNumber")
+                            & load (library, getInputFocus, "XGetInputFocus")
+                            & load (library, setInputFocus, "XSetInputFocus") & load (library, queryTree, "XQueryTree")
+                            & load (library, queryPointer, "XQueryPointer") & load (library, getGeometry, "XGetGeometry")
+                            & load (library, internAtom, "XInternAtom")
+                            & load (library, getWindowProperty, "XGetWindowProperty")
+                            & load (library, changeProperty, "XChangeProperty")
+                            & load (library, deleteProperty, "XDeleteProperty")
+                            & load (library, grabServer, "XGrabServer") & load (library, ungrabServer, "XUngrabServer")
+                            & load (library, eventsQueued, "XEventsQueued") & load (library, nextEvent, "XNextEvent")
+                            & load (library, free, "XFree") & load (library, sync, "XSync")
+                            & load (library, setErrorHandler, "XSetErrorHandler");
+        if (loaded)
             display = openDisplay (name);
     }
 
@@ -61,9 +74,10 @@ struct NativeFocusProbe::Server
     }
 
     template <typename Fn>
-    static void load (void* library, Fn& fn, const char* symbol)
+    static bool load (void* library, Fn& fn, const char* symbol)
     {
         fn = reinterpret_cast<Fn> (dlsym (library, symbol));
+        return fn != nullptr;
     }
 
     // Any request to a server that has gone away ends the process in Xlib's
@@ -83,6 +97,17 @@ struct NativeFocusProbe::Server
                 display = nullptr;
         }
         return display != nullptr;
+    }
+
+    // The server sends every client some events whether it asked or not
+    // (MappingNotify when a keyboard or the pointer buttons are mapped anew).
+    // Nothing here wants them: they are read and dropped, without waiting, so
+    // they do not pile up in Xlib's queue for the life of the process.
+    void dropEvents() const
+    {
+        XEvent event;
+        while (eventsQueued (display, QueuedAfterReading) > 0)
+            nextEvent (display, &event);
     }
 
     // A window asked about can go away before the question arrives (a host's
@@ -129,6 +154,66 @@ struct NativeFocusProbe::Server
         static inline XErrorHandler previous = nullptr;
     };
 
+    // While it lives, the server serves this connection alone. Nothing may wait
+    // on another connection meanwhile: that wait would never end.
+    class ServerHeld
+    {
+    public:
+        explicit ServerHeld (const Server& s) : server (s) { server.grabServer (server.display); }
+        ~ServerHeld()
+        {
+            server.ungrabServer (server.display);
+            server.sync (server.display, False);
+        }
+
+    private:
+        const Server& server;
+    };
+
+    Atom atom (Atom& cached, const char* name, bool create)
+    {
+        // An atom no client has made yet is on no window: asked again next time.
+        if (cached == None)
+            cached = internAtom (display, name, create ? False : True);
+        return cached;
+    }
+
+    bool hasProperty (Window w, Atom property) const
+    {
+        if (property == None)
+            return false;
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool asked = getWindowProperty (display, w, property, 0, 0, False, AnyPropertyType, &type, &format, &count,
+                                              &after, &data)
+                           == Success;
+        if (data != nullptr)
+            free (data);
+        return asked && type != None;
+    }
+
+    // A property of one 32-bit item of that type (a window, a cardinal).
+    bool readLong (Window w, Atom property, Atom wanted, long& value) const
+    {
+        if (property == None)
+            return false;
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool found = getWindowProperty (display, w, property, 0, 1, False, wanted, &type, &format, &count, &after,
+                                              &data)
+                               == Success
+                           && type == wanted && format == 32 && count == 1 && data != nullptr;
+        if (found)
+            std::memcpy (&value, data, sizeof (long)); // Xlib hands 32-bit items over as longs
+        if (data != nullptr)
+            free (data);
+        return found;
+    }
+
     Window parentOf (Window w, Window& root) const
     {
         Window parent = 0;
@@ -141,7 +226,32 @@ struct NativeFocusProbe::Server
         return parent;
     }
 
-    Keyboard keyboardFrom (Window window) const
+    // Where in the chain from the window up to the root its own top-level
+    // window is: the nearest with WM_STATE (the client window a window manager
+    // frames); where no window manager marked one, the root's child, or the
+    // child of a virtual root (__SWM_VROOT on the root's child names it), in
+    // which such a window manager puts every top-level window.
+    std::size_t topLevelIn (const std::vector<Window>& chain)
+    {
+        if (chain.size() < 2)
+            return 0;
+        atom (wmState, "WM_STATE", false);
+        for (std::size_t i = 0; i + 1 < chain.size(); ++i)
+            if (hasProperty (chain[i], wmState))
+                return i;
+
+        std::size_t top = chain.size() - 2;
+        long named = 0;
+        if (readLong (chain[top], atom (virtualRoot, "__SWM_VROOT", false), XA_WINDOW, named))
+        {
+            const auto vroot = std::find (chain.begin(), chain.end() - 1, (Window) named);
+            if (vroot != chain.begin() && vroot != chain.end() - 1)
+                top = (std::size_t) (vroot - chain.begin()) - 1;
+        }
+        return top;
+    }
+
+    Keyboard keyboardFrom (Window window)
     {
         // The window and every window holding it, up to the root.
         std::vector<Window> chain;
@@ -162,17 +272,17 @@ struct NativeFocusProbe::Server
             return Keyboard::noWindow;
 
         // Up from the focus window to where it meets that chain: at the window
-        // itself, at a window below the root that holds it, or only at the root.
+        // itself, within its own top-level window, or only above that (the
+        // root, a virtual root, a window manager's frame).
+        const auto topLevel = topLevelIn (chain);
         Window ignored = 0;
         for (std::size_t depth = 0; focus != 0 && depth < maxDepth; ++depth, focus = parentOf (focus, ignored))
         {
             const auto meeting = std::find (chain.begin(), chain.end(), focus);
-            if (meeting == chain.begin())
-                return Keyboard::thisWindow;
-            if (meeting == chain.end() - 1)
-                return Keyboard::otherWindow;
-            if (meeting != chain.end())
-                return Keyboard::holdingWindow;
+            if (meeting == chain.end())
+                continue;
+            const auto at = (std::size_t) (meeting - chain.begin());
+            return at == 0 ? Keyboard::thisWindow : at <= topLevel ? Keyboard::holdingWindow : Keyboard::otherWindow;
         }
         return Keyboard::unknown;
     }
@@ -190,22 +300,121 @@ struct NativeFocusProbe::Server
         return x >= 0 && y >= 0 && x < (int) width && y < (int) height;
     }
 
+    Look lookFrom (Window window)
+    {
+        const ErrorTrap trap (*this);
+        Look result;
+        result.keyboard = keyboardFrom (window);
+        result.pointerInside = pointerInside (window);
+        if (trap.anyError())
+            return {}; // a window went away while asked about: nothing is known
+        return result;
+    }
+
     static constexpr std::size_t maxDepth = 64;
 };
 
-NativeFocusProbe::Look NativeFocusProbe::look (void* nativeWindowHandle)
+NativeFocusProbe::Server& NativeFocusProbe::server()
 {
     static Server server;
-    const auto window = (Window) (juce::pointer_sized_uint) nativeWindowHandle;
-    Look result;
+    return server;
+}
+
+namespace
+{
+Window windowOf (void* nativeWindowHandle)
+{
+    return (Window) (juce::pointer_sized_uint) nativeWindowHandle;
+}
+} // namespace
+
+NativeFocusProbe::Look NativeFocusProbe::look (void* nativeWindowHandle)
+{
+    auto& server = NativeFocusProbe::server();
+    const auto window = windowOf (nativeWindowHandle);
     if (window == 0 || ! server.isThere())
-        return result;
-    const Server::ErrorTrap trap (server);
-    result.keyboard = server.keyboardFrom (window);
-    result.pointerInside = server.pointerInside (window);
-    if (trap.anyError())
-        return {}; // a window went away while asked about: nothing is known
+        return {};
+    const auto result = server.lookFrom (window);
+    server.dropEvents();
     return result;
+}
+
+bool NativeFocusProbe::takeKeyboardIf (void* nativeWindowHandle, const std::function<bool (const Look&)>& takes)
+{
+    auto& server = NativeFocusProbe::server();
+    const auto window = windowOf (nativeWindowHandle);
+    if (window == 0 || ! server.isThere())
+    {
+        takes ({});
+        return false;
+    }
+
+    bool has = false;
+    {
+        // The server decides the look and the request as one: a window manager
+        // or another program that gives another window the keyboard does so
+        // before the look, which then tells of it, or after the request, and wins.
+        const Server::ServerHeld held (server);
+        const auto look = server.lookFrom (window);
+        if (takes (look) && look.keyboard != Keyboard::unknown)
+        {
+            const Server::ErrorTrap trap (server);
+            if (look.keyboard != Keyboard::thisWindow)
+                server.setInputFocus (server.display, window, RevertToParent, CurrentTime);
+            has = ! trap.anyError(); // the window went away or was hidden meanwhile
+        }
+    }
+    server.dropEvents();
+    return has;
+}
+
+NativeFocusProbe::FocusRequestsIgnored::FocusRequestsIgnored (void* nativeWindowHandle)
+{
+    auto& server = NativeFocusProbe::server();
+    const auto w = windowOf (nativeWindowHandle);
+    if (w == 0 || ! server.isThere())
+        return;
+    const auto property = server.atom (server.userTime, "_NET_WM_USER_TIME", true);
+    if (property == None)
+        return;
+    {
+        const Server::ErrorTrap trap (server);
+        hadPrevious = server.readLong (w, property, XA_CARDINAL, previous);
+        // 1 ms: before the last focus change the server has seen (or, with its
+        // clock past half its range, after the present): ignored either way.
+        const long stale = 1;
+        server.changeProperty (server.display, w, property, XA_CARDINAL, 32, PropModeReplace,
+                               reinterpret_cast<const unsigned char*> (&stale), 1);
+        // Synced: the framework's next look at the property, on its own connection, finds it.
+        if (! trap.anyError())
+        {
+            window = (unsigned long) w;
+            restore = true;
+        }
+    }
+    server.dropEvents();
+}
+
+NativeFocusProbe::FocusRequestsIgnored::~FocusRequestsIgnored()
+{
+    auto& server = NativeFocusProbe::server();
+    if (! restore || ! server.isThere())
+        return;
+    {
+        const Server::ErrorTrap trap (server);
+        if (hadPrevious)
+            server.changeProperty (server.display, (Window) window, server.userTime, XA_CARDINAL, 32, PropModeReplace,
+                                   reinterpret_cast<const unsigned char*> (&previous), 1);
+        else
+            server.deleteProperty (server.display, (Window) window, server.userTime);
+    }
+    server.dropEvents();
+}
+
+int NativeFocusProbe::unreadEvents()
+{
+    auto& server = NativeFocusProbe::server();
+    return server.isThere() ? server.eventsQueued (server.display, QueuedAfterReading) : 0;
 }
 
 #else
@@ -217,6 +426,20 @@ struct NativeFocusProbe::Server
 NativeFocusProbe::Look NativeFocusProbe::look (void*)
 {
     return {};
+}
+
+bool NativeFocusProbe::takeKeyboardIf (void*, const std::function<bool (const Look&)>& takes)
+{
+    takes ({});
+    return false;
+}
+
+NativeFocusProbe::FocusRequestsIgnored::FocusRequestsIgnored (void*) {}
+NativeFocusProbe::FocusRequestsIgnored::~FocusRequestsIgnored() = default;
+
+int NativeFocusProbe::unreadEvents()
+{
+    return 0;
 }
 
 #endif

@@ -7,6 +7,7 @@
 #include "ui/DesktopWindowSupport.h"
 #include "ui/e2e/support/ForeignWindow.h"
 #include "ui/e2e/support/RealInput.h"
+#include "ui/kit/EntryField.h"
 #include "ui/kit/InlineInputCapsule.h"
 #include "ui/kit/InteractiveSlider.h"
 #include "ui/kit/NativeFocusProbe.h"
@@ -480,6 +481,63 @@ TEST_F (InlineEntryInAHostWindow, TheProbeTellsWhereTheKeyboardAndThePointerAre)
     setHandler (previous);
     EXPECT_EQ (lookAtGone.keyboard, Keyboard::unknown);
     EXPECT_EQ (processErrors, 0);
+
+    // The events the server sends every client, asked for or not, are read and
+    // dropped: none is left to pile up over the life of the process.
+    input.remapPointerButtons();
+    look();
+    EXPECT_EQ (NativeFocusProbe::unreadEvents(), 0);
+}
+
+// Under a window manager with a virtual root every top-level window sits in
+// it, so another program's window meets the editor's there, below the root;
+// and a window manager's frame holds its own windows beside the client window
+// it frames. Only a window within the editor's own top-level window (the
+// client window, marked by the window manager, or the virtual root's child)
+// holds it.
+TEST_F (InlineEntryInAHostWindow, UnderAVirtualRootOnlyTheEditorsOwnTopLevelWindowHoldsIt)
+{
+    using Keyboard = NativeFocusProbe::Keyboard;
+    e2e::ForeignWindow virtualRoot ({ 0, 0, 1200, 800 });
+    virtualRoot.markAsVirtualRoot();
+    e2e::ForeignWindow programInIt ({ 700, 450, 300, 200 }, virtualRoot.window());
+
+    for (const bool framed : { false, true })
+    {
+        SCOPED_TRACE (framed ? "framed by a window manager" : "straight in the virtual root");
+        // A frame's own small window beside the client stands for its title bar.
+        std::unique_ptr<e2e::ForeignWindow> frame;
+        if (framed)
+            frame = std::make_unique<e2e::ForeignWindow> (juce::Rectangle<int> { 100, 70, 400, 330 }, virtualRoot.window());
+        e2e::ForeignWindow hostInIt (framed ? juce::Rectangle<int> { 0, 30, 400, 300 } : juce::Rectangle<int> { 100, 100, 400, 300 },
+                                     framed ? frame->window() : virtualRoot.window());
+        if (framed)
+            hostInIt.markAsClient();
+        EntryWindow inner;
+        ui_test::DesktopWindow editor (inner, (void*) (juce::pointer_sized_uint) hostInIt.window());
+        ASSERT_NE (editor.peer(), nullptr);
+
+        struct Case
+        {
+            const char* what;
+            unsigned long window;
+            Keyboard expected;
+        };
+        std::vector<Case> cases {
+            { "the editor's window", nativeWindowOf (editor), Keyboard::thisWindow },
+            { "the host's window, which holds it", hostInIt.window(), Keyboard::holdingWindow },
+            { "the focus window beside it in the host's", hostInIt.focusWindow(), Keyboard::holdingWindow },
+            { "another program's window in the virtual root", programInIt.window(), Keyboard::otherWindow },
+        };
+        if (framed)
+            cases.push_back ({ "the frame's own window beside the client", frame->focusWindow(), Keyboard::otherWindow });
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.what);
+            input.focusWindow (c.window);
+            EXPECT_EQ (NativeFocusProbe::look (editor.peer()->getNativeHandle()).keyboard, c.expected);
+        }
+    }
 }
 
 // The host settling the click that opened the entry takes the keyboard into
@@ -569,6 +627,137 @@ TEST_F (InlineEntryInAHostWindow, EntriesTakeTheKeyboardBackOnlyFromTheHostSettl
             e.slider.setValue (before, juce::dontSendNotification);
             // The keyboard back in the editor's window, the closing fade over,
             // and a click elsewhere, so the next double-click does not count on from this one.
+            ui_test::pumpUntil ([&] { return e.slider.getInlineCapsule() == nullptr; }, 500);
+            tap (hostOrigin + juce::Point<int> (350, 20));
+            ASSERT_TRUE (ui_test::pumpUntil ([&] { return input.focusedWindow() == editorWindow(); }));
+        }
+    }
+}
+
+// Another top-level window takes the keyboard at some point between the
+// double-click's last release and the entry's request for it: before the
+// release is handled (the user switched at once, a window popped up by
+// itself), or after the host took the keyboard to settle the click, as that
+// loss is noticed, before the entry looks, or between its look and its
+// request. That window keeps the keyboard and everything typed; the entry ends
+// and the value stays. The host's own window taking it before the release is
+// handled is the host settling the click: the entry takes the keyboard.
+TEST_F (InlineEntryInAHostWindow, AWindowThatTookTheKeyboardKeepsIt)
+{
+    using Step = EntryField::TakeBackStep;
+    struct Entry
+    {
+        const char* what;
+        InteractiveSlider& slider;
+        const int& changes;
+        const char* typed;
+    };
+    const Entry entries[] { { "label editor", content.plain, content.plainChanges, "4.5" },
+                            { "capsule", content.captioned, content.captionedChanges, "-2.5" } };
+
+    enum class Taker
+    {
+        anotherProgram,
+        poppingUp,
+        hostsFocusWindow
+    };
+    enum class When
+    {
+        beforeTheReleaseIsHandled,
+        lossNoticed,
+        beforeTheLook,
+        betweenTheLookAndTheRequest
+    };
+    struct Case
+    {
+        const char* what;
+        Taker taker;
+        When when;
+        bool keeps;
+    };
+    const Case cases[] {
+        { "another program's window, before the release is handled", Taker::anotherProgram, When::beforeTheReleaseIsHandled, false },
+        { "a window popping up by itself, before the release is handled", Taker::poppingUp, When::beforeTheReleaseIsHandled, false },
+        { "the host's focus window, before the release is handled", Taker::hostsFocusWindow, When::beforeTheReleaseIsHandled, true },
+        { "another program's window, as the host's taking is noticed", Taker::anotherProgram, When::lossNoticed, false },
+        { "another program's window, before the entry looks", Taker::anotherProgram, When::beforeTheLook, false },
+        { "another program's window, between the look and the request", Taker::anotherProgram, When::betweenTheLookAndTheRequest, false },
+    };
+
+    const juce::ScopeGuard noHook { [] { EntryField::onTakeBackStep = nullptr; } };
+    for (const auto& e : entries)
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (std::string (e.what) + ", " + c.what);
+            const auto before = e.slider.getValue();
+            const auto changesBefore = e.changes;
+            std::unique_ptr<e2e::ForeignWindow> popUp;
+            const auto takerWindow = [&] {
+                return c.taker == Taker::anotherProgram ? anotherProgram.window()
+                       : c.taker == Taker::poppingUp    ? popUp->window()
+                                                        : host.focusWindow();
+            };
+            const auto keysElsewhere = [&] { return anotherProgram.keysReceived() + (popUp != nullptr ? popUp->keysReceived() : 0); };
+            const auto keysBefore = keysElsewhere();
+
+            // A held double-click: the framework has handled all but the last release.
+            input.moveTo (centreOf (e.slider));
+            ui_test::pumpUntil ([] { return false; }, 30);
+            input.press();
+            input.release();
+            input.press();
+            ui_test::pumpUntil ([] { return false; }, 30);
+            input.release();
+            if (c.when == When::beforeTheReleaseIsHandled)
+            {
+                if (c.taker == Taker::poppingUp)
+                    popUp = std::make_unique<e2e::ForeignWindow> (juce::Rectangle<int> { 650, 420, 200, 120 });
+                input.focusWindow (takerWindow());
+                ui_test::pumpUntil ([] { return false; }, 200);
+            }
+            else
+            {
+                ASSERT_TRUE (ui_test::pumpUntil ([&] { return e.slider.isInlineEditorOpen(); }));
+                ui_test::pumpUntil ([] { return false; }, 30);
+                const auto step = c.when == When::lossNoticed    ? Step::lossNoticed
+                                  : c.when == When::beforeTheLook ? Step::beforeTheLook
+                                                                  : Step::betweenTheLookAndTheRequest;
+                bool taken = false;
+                EntryField::onTakeBackStep = [this, step, &takerWindow, &taken] (Step reached) {
+                    if (reached != step || taken)
+                        return;
+                    taken = true;
+                    // Between the look and the request the server serves the editor's program
+                    // alone: the request is carried out after, and nothing waits for it here.
+                    input.askFocusFor (takerWindow());
+                    if (reached != Step::betweenTheLookAndTheRequest)
+                        input.sync();
+                };
+                input.focusWindow (host.focusWindow()); // the host settles the click
+                ui_test::pumpUntil ([] { return false; }, 200);
+                EntryField::onTakeBackStep = nullptr;
+            }
+
+            input.typeText (e.typed);
+            input.key ("Return");
+            if (c.keeps)
+            {
+                EXPECT_TRUE (ui_test::pumpUntil ([&] { return e.changes > changesBefore; }));
+                EXPECT_EQ (e.slider.getValue(), juce::String (e.typed).getDoubleValue());
+                EXPECT_EQ (input.focusedWindow(), editorWindow());
+            }
+            else
+            {
+                EXPECT_TRUE (ui_test::pumpUntil ([&] { return ! e.slider.isInlineEditorOpen(); }));
+                ui_test::pumpUntil ([] { return false; }, 100);
+                EXPECT_EQ (input.focusedWindow(), takerWindow()) << "the keyboard was taken back";
+                EXPECT_GT (keysElsewhere(), keysBefore) << "the window that took the keyboard got none of the typing";
+                EXPECT_EQ (e.slider.getValue(), before);
+                EXPECT_EQ (e.changes, changesBefore);
+            }
+
+            e.slider.setValue (before, juce::dontSendNotification);
             ui_test::pumpUntil ([&] { return e.slider.getInlineCapsule() == nullptr; }, 500);
             tap (hostOrigin + juce::Point<int> (350, 20));
             ASSERT_TRUE (ui_test::pumpUntil ([&] { return input.focusedWindow() == editorWindow(); }));

@@ -2,6 +2,8 @@
 
 #include "XLibrary.h"
 
+#include <X11/Xatom.h>
+
 namespace e2e
 {
 struct ForeignWindow::Impl
@@ -24,11 +26,11 @@ struct ForeignWindow::Impl
     }
 };
 
-ForeignWindow::ForeignWindow (juce::Rectangle<int> screenArea) : impl (std::make_unique<Impl>())
+ForeignWindow::ForeignWindow (juce::Rectangle<int> area, unsigned long parent) : impl (std::make_unique<Impl>())
 {
     if (impl->d() == nullptr)
         return;
-    impl->window = impl->make (impl->connection.root(), screenArea, 0x304050);
+    impl->window = impl->make (parent != 0 ? (Window) parent : impl->connection.root(), area, 0x304050);
     impl->focus = impl->make (impl->window, { 0, 0, 1, 1 }, 0);
     impl->x().sync (impl->d(), False);
 }
@@ -47,6 +49,27 @@ bool ForeignWindow::isValid() const noexcept { return impl->window != 0; }
 unsigned long ForeignWindow::window() const noexcept { return impl->window; }
 
 unsigned long ForeignWindow::focusWindow() const noexcept { return impl->focus; }
+
+void ForeignWindow::markAsClient()
+{
+    if (impl->window == 0)
+        return;
+    const auto state = impl->x().internAtom (impl->d(), "WM_STATE", False);
+    const long normalStateNoIcon[] { NormalState, 0 };
+    impl->x().changeProperty (impl->d(), impl->window, state, state, 32, PropModeReplace,
+                              reinterpret_cast<const unsigned char*> (normalStateNoIcon), 2);
+    impl->x().sync (impl->d(), False);
+}
+
+void ForeignWindow::markAsVirtualRoot()
+{
+    if (impl->window == 0)
+        return;
+    const long self = (long) impl->window;
+    impl->x().changeProperty (impl->d(), impl->window, impl->x().internAtom (impl->d(), "__SWM_VROOT", False), XA_WINDOW,
+                              32, PropModeReplace, reinterpret_cast<const unsigned char*> (&self), 1);
+    impl->x().sync (impl->d(), False);
+}
 
 int ForeignWindow::keysReceived()
 {

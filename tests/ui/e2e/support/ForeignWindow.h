@@ -15,8 +15,9 @@ namespace e2e
 class ForeignWindow
 {
 public:
-    // A top-level window at `screenArea`, shown.
-    explicit ForeignWindow (juce::Rectangle<int> screenArea);
+    // A top-level window at `screenArea`, shown; with a parent, a window at
+    // `area` inside that one.
+    explicit ForeignWindow (juce::Rectangle<int> area, unsigned long parent = 0);
     ~ForeignWindow();
 
     // False without an X server.
@@ -31,6 +32,13 @@ public:
     // Hides or shows the window again (unmaps or maps it), as a host hides the
     // window it holds a plug-in's editor in.
     void setShown (bool shown);
+
+    // Marked as a window manager marks a client window it frames (WM_STATE).
+    void markAsClient();
+
+    // Made a virtual root, which some window managers put between the root and
+    // every top-level window (__SWM_VROOT on the root's child names it).
+    void markAsVirtualRoot();
 
 private:
     struct Impl;

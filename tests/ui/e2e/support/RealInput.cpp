@@ -190,6 +190,25 @@ void RealInput::focusWindow (unsigned long window)
     impl->flush();
 }
 
+void RealInput::askFocusFor (unsigned long window)
+{
+    if (impl->d() == nullptr || window == 0)
+        return;
+    impl->x().setInputFocus (impl->d(), (Window) window, RevertToParent, CurrentTime);
+    impl->x().flush (impl->d());
+}
+
+void RealInput::remapPointerButtons()
+{
+    if (impl->d() == nullptr)
+        return;
+    unsigned char map[256] {};
+    const int count = impl->x().getPointerMapping (impl->d(), map, (int) sizeof (map));
+    if (count > 0)
+        impl->x().setPointerMapping (impl->d(), map, count);
+    impl->flush();
+}
+
 void RealInput::focusNoWindow()
 {
     if (impl->d() != nullptr)

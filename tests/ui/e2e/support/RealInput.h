@@ -56,6 +56,15 @@ public:
     // host does when the user clicks into it.
     void focusWindow (unsigned long window);
 
+    // The same request, sent without waiting for it to be done: from inside a
+    // moment when the X server serves another client alone (a server grab),
+    // where waiting would never end. The server carries it out afterwards.
+    void askFocusFor (unsigned long window);
+
+    // Makes the pointer's buttons mean what they mean already: the X server
+    // tells every client that they were mapped anew (MappingNotify).
+    void remapPointerButtons();
+
     // Takes the keyboard focus off every window (to the screen's root), as when
     // the user last worked in another program or in the host's own window.
     void focusNoWindow();

@@ -56,6 +56,8 @@ const XLibrary& XLibrary::get()
         load (x11, l.getGeometry, "XGetGeometry");
         load (x11, l.translateCoordinates, "XTranslateCoordinates");
         load (x11, l.setErrorHandler, "XSetErrorHandler");
+        load (x11, l.getPointerMapping, "XGetPointerMapping");
+        load (x11, l.setPointerMapping, "XSetPointerMapping");
         load (xtst, l.testQueryExtension, "XTestQueryExtension");
         load (xtst, l.fakeMotion, "XTestFakeMotionEvent");
         load (xtst, l.fakeButton, "XTestFakeButtonEvent");
@@ -73,7 +75,8 @@ bool XLibrary::hasCore() const noexcept
            && getInputFocus != nullptr && queryTree != nullptr && getWindowAttributes != nullptr
            && resizeWindow != nullptr && free != nullptr && getImage != nullptr && displayWidth != nullptr && displayHeight != nullptr
            && createSimpleWindow != nullptr && mapWindow != nullptr && destroyWindow != nullptr && selectInput != nullptr
-           && pending != nullptr && nextEvent != nullptr;
+           && pending != nullptr && nextEvent != nullptr && internAtom != nullptr && changeProperty != nullptr
+           && getPointerMapping != nullptr && setPointerMapping != nullptr;
 }
 
 bool XLibrary::hasTest() const noexcept

@@ -48,6 +48,8 @@ struct XLibrary
     decltype (&::XGetGeometry) getGeometry = nullptr;
     decltype (&::XTranslateCoordinates) translateCoordinates = nullptr;
     decltype (&::XSetErrorHandler) setErrorHandler = nullptr;
+    decltype (&::XGetPointerMapping) getPointerMapping = nullptr;
+    decltype (&::XSetPointerMapping) setPointerMapping = nullptr;
     decltype (&::XTestQueryExtension) testQueryExtension = nullptr;
     decltype (&::XTestFakeMotionEvent) fakeMotion = nullptr;
     decltype (&::XTestFakeButtonEvent) fakeButton = nullptr;
