@@ -704,10 +704,11 @@ TEST_F (InlineEntryInAHostWindow, AWindowThatTookTheKeyboardKeepsIt)
             // A held double-click: the framework has handled all but the last release.
             input.moveTo (centreOf (e.slider));
             ui_test::pumpUntil ([] { return false; }, 30);
-            input.press();
-            input.release();
-            input.press();
-            ui_test::pumpUntil ([] { return false; }, 30);
+            for (const bool down : { true, false, true })
+            {
+                down ? input.press() : input.release();
+                ASSERT_TRUE (ui_test::pumpUntil ([&] { return e.slider.isMouseButtonDown() == down; }));
+            }
             input.release();
             if (c.when == When::beforeTheReleaseIsHandled)
             {
