@@ -1,6 +1,7 @@
 #include "ui/dialogs/ModalLayerStack.h"
 
 #include "ui/dialogs/DialogParent.h"
+#include "ui/kit/FocusWithinWindow.h"
 
 #include <algorithm>
 
@@ -107,11 +108,11 @@ void ModalLayerStack::handKeyboardOnFrom (juce::Component& closingHost)
     for (auto it = modalLayers.rbegin(); it != modalLayers.rend(); ++it)
         if (it->get() != &closingHost && ! (*it)->isClosing() && (*it)->isShowing())
         {
-            (*it)->grabKeyboardFocus();
-            return;
+            if (FocusWithinWindow::give (**it))
+                return;
+            break;
         }
-    if (parent.isShowing())
-        parent.grabKeyboardFocus();
+    FocusWithinWindow::handOnFrom (closingHost);
 }
 
 void ModalLayerStack::deleteAllWithoutResults()

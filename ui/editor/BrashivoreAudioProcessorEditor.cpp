@@ -7,6 +7,7 @@
 #include "ui/editor/EditorGeometry.h"
 #include "ui/editor/KnobValueText.h"
 #include "ui/kit/EmbeddedTypefaces.h"
+#include "ui/kit/FocusWithinWindow.h"
 #include "ui/kit/ThemePalette.h"
 #include "ui/presets/PresetUi.h"
 
@@ -523,7 +524,7 @@ void BrashivoreAudioProcessorEditor::grabFocusOnceShowing()
 void BrashivoreAudioProcessorEditor::globalFocusChanged (juce::Component* focused)
 {
     if (focused != nullptr && focused->isParentOf (this) && ! destroying.load() && isShowing())
-        grabKeyboardFocus();
+        FocusWithinWindow::give (*this);
 }
 
 void BrashivoreAudioProcessorEditor::listenToWindowKeys()

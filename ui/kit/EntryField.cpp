@@ -1,5 +1,6 @@
 #include "ui/kit/EntryField.h"
 
+#include "ui/kit/FocusWithinWindow.h"
 #include "ui/kit/KeyboardTakeBack.h"
 
 // Looks a while after the field took the keyboard for its window, see watchTheWindowsKeyboard.
@@ -66,17 +67,7 @@ void EntryField::pressedElsewhere()
 void EntryField::handKeyboardBack()
 {
     endEntry();
-    if (! hasKeyboardFocus (false))
-        return;
-    for (auto* c = getParentComponent(); c != nullptr; c = c->getParentComponent())
-    {
-        if (c->getWantsKeyboardFocus() && c->isShowing())
-        {
-            c->grabKeyboardFocus();
-            return;
-        }
-    }
-    giveAwayKeyboardFocus();
+    FocusWithinWindow::handOnFrom (*this);
 }
 
 bool EntryField::keyPressed (const juce::KeyPress& key)
@@ -172,15 +163,8 @@ bool EntryField::takeTheKeyboardIf (const std::function<bool (const NativeFocusP
 
 bool EntryField::followTheWindowsKeyboard()
 {
-    // The framework moves its focus to the field only where the window has the
-    // keyboard; its own request for it, which would take it from a window that
-    // got it since, goes nowhere.
-    if (auto* peer = getPeer())
-    {
-        const NativeFocusProbe::FocusRequestsIgnored ignored (peer->getNativeHandle());
-        grabKeyboardFocus();
-    }
-    return hasKeyboardFocus (false);
+    // Its own request for the keyboard would take it from a window that got it since.
+    return FocusWithinWindow::give (*this);
 }
 
 void EntryField::watchTheWindowsKeyboard()

@@ -54,7 +54,8 @@ public:
 
     // An ending entry whose field still has the keyboard hands it to the
     // nearest component around it that takes it (the editor), so the next
-    // key is a shortcut again at once. A keyboard already elsewhere stays there.
+    // key is a shortcut again at once. A keyboard already elsewhere stays
+    // there, also one another window took just now.
     void handKeyboardBack();
 
     bool keyPressed (const juce::KeyPress&) override;

@@ -657,7 +657,7 @@ TEST_F (InlineEntryInAHostWindow, AWindowThatTookTheKeyboardKeepsIt)
 
     enum class Taker
     {
-        anotherProgram,
+        anotherProgramsWindow,
         poppingUp,
         hostsFocusWindow
     };
@@ -676,12 +676,12 @@ TEST_F (InlineEntryInAHostWindow, AWindowThatTookTheKeyboardKeepsIt)
         bool keeps;
     };
     const Case cases[] {
-        { "another program's window, before the release is handled", Taker::anotherProgram, When::beforeTheReleaseIsHandled, false },
+        { "another program's window, before the release is handled", Taker::anotherProgramsWindow, When::beforeTheReleaseIsHandled, false },
         { "a window popping up by itself, before the release is handled", Taker::poppingUp, When::beforeTheReleaseIsHandled, false },
         { "the host's focus window, before the release is handled", Taker::hostsFocusWindow, When::beforeTheReleaseIsHandled, true },
-        { "another program's window, as the host's taking is noticed", Taker::anotherProgram, When::lossNoticed, false },
-        { "another program's window, before the entry looks", Taker::anotherProgram, When::beforeTheLook, false },
-        { "another program's window, between the look and the request", Taker::anotherProgram, When::betweenTheLookAndTheRequest, false },
+        { "another program's window, as the host's taking is noticed", Taker::anotherProgramsWindow, When::lossNoticed, false },
+        { "another program's window, before the entry looks", Taker::anotherProgramsWindow, When::beforeTheLook, false },
+        { "another program's window, between the look and the request", Taker::anotherProgramsWindow, When::betweenTheLookAndTheRequest, false },
     };
 
     const juce::ScopeGuard noHook { [] { EntryField::onTakeBackStep = nullptr; } };
@@ -694,7 +694,7 @@ TEST_F (InlineEntryInAHostWindow, AWindowThatTookTheKeyboardKeepsIt)
             const auto changesBefore = e.changes;
             std::unique_ptr<e2e::ForeignWindow> popUp;
             const auto takerWindow = [&] {
-                return c.taker == Taker::anotherProgram ? anotherProgram.window()
+                return c.taker == Taker::anotherProgramsWindow ? anotherProgram.window()
                        : c.taker == Taker::poppingUp    ? popUp->window()
                                                         : host.focusWindow();
             };
