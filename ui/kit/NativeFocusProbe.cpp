@@ -48,19 +48,19 @@ struct NativeFocusProbe::Server
         void* library = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
         if (library == nullptr)
             return;
-        const bool loaded = load (library, openDisplay, "XOpenDisplay") & load (library, closeDisplay, "XCloseDisplay")
-                            & load (library, connectionNumber, "XConnectionNumber")
-                            & load (library, getInputFocus, "XGetInputFocus")
-                            & load (library, setInputFocus, "XSetInputFocus") & load (library, queryTree, "XQueryTree")
-                            & load (library, queryPointer, "XQueryPointer") & load (library, getGeometry, "XGetGeometry")
-                            & load (library, internAtom, "XInternAtom")
-                            & load (library, getWindowProperty, "XGetWindowProperty")
-                            & load (library, changeProperty, "XChangeProperty")
-                            & load (library, deleteProperty, "XDeleteProperty")
-                            & load (library, grabServer, "XGrabServer") & load (library, ungrabServer, "XUngrabServer")
-                            & load (library, eventsQueued, "XEventsQueued") & load (library, nextEvent, "XNextEvent")
-                            & load (library, free, "XFree") & load (library, sync, "XSync")
-                            & load (library, setErrorHandler, "XSetErrorHandler");
+        const bool loaded = load (library, openDisplay, "XOpenDisplay") && load (library, closeDisplay, "XCloseDisplay")
+                            && load (library, connectionNumber, "XConnectionNumber")
+                            && load (library, getInputFocus, "XGetInputFocus")
+                            && load (library, setInputFocus, "XSetInputFocus") && load (library, queryTree, "XQueryTree")
+                            && load (library, queryPointer, "XQueryPointer") && load (library, getGeometry, "XGetGeometry")
+                            && load (library, internAtom, "XInternAtom")
+                            && load (library, getWindowProperty, "XGetWindowProperty")
+                            && load (library, changeProperty, "XChangeProperty")
+                            && load (library, deleteProperty, "XDeleteProperty")
+                            && load (library, grabServer, "XGrabServer") && load (library, ungrabServer, "XUngrabServer")
+                            && load (library, eventsQueued, "XEventsQueued") && load (library, nextEvent, "XNextEvent")
+                            && load (library, free, "XFree") && load (library, sync, "XSync")
+                            && load (library, setErrorHandler, "XSetErrorHandler");
         if (loaded)
             display = openDisplay (name);
     }
