@@ -625,8 +625,10 @@ void pressElsewhereDuringAnEntry (EditorSession& s)
     ASSERT_NE (s.parameter ("Input"), nullptr);
     ASSERT_TRUE (waitForDefaultPreset (s));
     settle (s);
-    const auto hostsWindow = hostsWindowOf (s);
-    ASSERT_NE (hostsWindow, 0u);
+    // Where jalv.gtk3 keeps the keyboard: its toolkit's 1 x 1 focus window, of
+    // another client, inside the window that holds the editor.
+    const ForeignWindow toolkitFocus ({ 0, 0, 1, 1 }, hostsWindowOf (s));
+    ASSERT_TRUE (toolkitFocus.isValid());
 
     struct Entry
     {
@@ -696,10 +698,11 @@ void pressElsewhereDuringAnEntry (EditorSession& s)
                 }
                 else
                 {
-                    // As in jalv.gtk3: the host's window takes the keyboard
-                    // just before the press arrives, so the press need not
-                    // move the plug-in's own keyboard focus.
-                    s.input().focusWindow (hostsWindow);
+                    // As in jalv.gtk3: the host takes the keyboard into its
+                    // focus window just before the press arrives (the window
+                    // manager focuses the host's window on the click), so the
+                    // press need not move the plug-in's own keyboard focus.
+                    s.input().focusWindow (toolkitFocus.window());
                     s.input().press();
                     if (c.act == Act::dragUp)
                         for (int i = 1; i <= 6; ++i)
