@@ -178,40 +178,33 @@ struct NativeFocusProbe::Server
         return cached;
     }
 
-    bool hasProperty (Window w, Atom property) const
+    // The type of a property (None where the window has none) and, when it is
+    // one 32-bit item of the type wanted, that item (a window, a cardinal).
+    Atom propertyType (Window w, Atom property, Atom wanted, long* item) const
     {
         if (property == None)
-            return false;
+            return None;
         Atom type = None;
         int format = 0;
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
-        const bool asked = getWindowProperty (display, w, property, 0, 0, False, AnyPropertyType, &type, &format, &count,
-                                              &after, &data)
-                           == Success;
+        if (getWindowProperty (display, w, property, 0, item != nullptr ? 1 : 0, False, wanted, &type, &format, &count,
+                               &after, &data)
+            != Success)
+            type = None;
+        const bool isItem = item != nullptr && type == wanted && format == 32 && count == 1 && data != nullptr;
+        if (isItem)
+            std::memcpy (item, data, sizeof (long)); // Xlib hands 32-bit items over as longs
         if (data != nullptr)
             free (data);
-        return asked && type != None;
+        return item == nullptr || isItem ? type : None;
     }
 
-    // A property of one 32-bit item of that type (a window, a cardinal).
+    bool hasProperty (Window w, Atom property) const { return propertyType (w, property, AnyPropertyType, nullptr) != None; }
+
     bool readLong (Window w, Atom property, Atom wanted, long& value) const
     {
-        if (property == None)
-            return false;
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        const bool found = getWindowProperty (display, w, property, 0, 1, False, wanted, &type, &format, &count, &after,
-                                              &data)
-                               == Success
-                           && type == wanted && format == 32 && count == 1 && data != nullptr;
-        if (found)
-            std::memcpy (&value, data, sizeof (long)); // Xlib hands 32-bit items over as longs
-        if (data != nullptr)
-            free (data);
-        return found;
+        return propertyType (w, property, wanted, &value) != None;
     }
 
     Window parentOf (Window w, Window& root) const

@@ -2,6 +2,7 @@
 // key presses and mouse clicks delivered through the window's peer.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <dlfcn.h>
 
 #include "ui/DesktopWindowSupport.h"
@@ -28,6 +29,19 @@ struct EntryWindow : juce::Component
     int otherClicks = 0;
     int plainChanges = 0;
     int captionedChanges = 0;
+
+    // Both entries, each with a value to type into it.
+    struct Entry
+    {
+        const char* what;
+        InteractiveSlider& slider;
+        const int& changes;
+        const char* typed;
+    };
+    std::array<Entry, 2> entriesTyping (const char* intoTheLabel, const char* intoTheCapsule)
+    {
+        return { { { "label editor", plain, plainChanges, intoTheLabel }, { "capsule", captioned, captionedChanges, intoTheCapsule } } };
+    }
 
     EntryWindow()
     {
@@ -429,6 +443,35 @@ struct InlineEntryInAHostWindow : ::testing::Test
         input.press();
         input.release();
     }
+
+    // After the value was typed and Return pressed: the entry took it with the
+    // keyboard on the editor's window, or it had ended, the value and the
+    // keyboard left where they were (at `keyboardAt`).
+    void expectTheTyping (const EntryWindow::Entry& e, bool taken, double before, int changesBefore, unsigned long keyboardAt)
+    {
+        if (taken)
+        {
+            EXPECT_TRUE (ui_test::pumpUntil ([&] { return e.changes > changesBefore; }));
+            EXPECT_EQ (e.slider.getValue(), juce::String (e.typed).getDoubleValue());
+            EXPECT_EQ (input.focusedWindow(), editorWindow());
+            return;
+        }
+        EXPECT_TRUE (ui_test::pumpUntil ([&] { return ! e.slider.isInlineEditorOpen(); }));
+        ui_test::pumpUntil ([] { return false; }, 100);
+        EXPECT_EQ (e.slider.getValue(), before);
+        EXPECT_EQ (e.changes, changesBefore);
+        EXPECT_EQ (input.focusedWindow(), keyboardAt) << "the keyboard did not stay where it went";
+    }
+
+    // The keyboard back in the editor's window, the closing fade over, and a
+    // click elsewhere, so the next double-click does not count on from this one.
+    void startAfresh (const EntryWindow::Entry& e, double before)
+    {
+        e.slider.setValue (before, juce::dontSendNotification);
+        ui_test::pumpUntil ([&] { return e.slider.getInlineCapsule() == nullptr; }, 500);
+        tap (hostOrigin + juce::Point<int> (350, 20));
+        ASSERT_TRUE (ui_test::pumpUntil ([&] { return input.focusedWindow() == editorWindow(); }));
+    }
 };
 
 // Where the X server's keyboard focus and the pointer are, seen from the
@@ -548,15 +591,7 @@ TEST_F (InlineEntryInAHostWindow, UnderAVirtualRootOnlyTheEditorsOwnTopLevelWind
 // after opening. Nothing typed then reaches the entry.
 TEST_F (InlineEntryInAHostWindow, EntriesTakeTheKeyboardBackOnlyFromTheHostSettlingTheClick)
 {
-    struct Entry
-    {
-        const char* what;
-        InteractiveSlider& slider;
-        const int& changes;
-        const char* typed;
-    };
-    const Entry entries[] { { "label editor", content.plain, content.plainChanges, "3.5" },
-                            { "capsule", content.captioned, content.captionedChanges, "-1.5" } };
+    const auto entries = content.entriesTyping ("3.5", "-1.5");
 
     enum class Target
     {
@@ -605,31 +640,12 @@ TEST_F (InlineEntryInAHostWindow, EntriesTakeTheKeyboardBackOnlyFromTheHostSettl
             input.typeText (e.typed);
             input.key ("Return");
 
-            if (c.keeps)
+            expectTheTyping (e, c.keeps, before, changesBefore, target);
+            if (! c.keeps && (c.target == Target::anotherProgramsWindow || c.target == Target::anotherEditorsWindow))
             {
-                EXPECT_TRUE (ui_test::pumpUntil ([&] { return e.changes > changesBefore; }));
-                EXPECT_EQ (e.slider.getValue(), juce::String (e.typed).getDoubleValue());
-                EXPECT_EQ (input.focusedWindow(), editorWindow());
+                EXPECT_GT (anotherProgram.keysReceived() + anotherEditor.keys, keysBefore) << "the other window got none of the typing";
             }
-            else
-            {
-                EXPECT_TRUE (ui_test::pumpUntil ([&] { return ! e.slider.isInlineEditorOpen(); }));
-                ui_test::pumpUntil ([] { return false; }, 100);
-                EXPECT_EQ (e.slider.getValue(), before);
-                EXPECT_EQ (e.changes, changesBefore);
-                EXPECT_EQ (input.focusedWindow(), target) << "the keyboard did not stay where it went";
-                if (c.target == Target::anotherProgramsWindow || c.target == Target::anotherEditorsWindow)
-                {
-                    EXPECT_GT (anotherProgram.keysReceived() + anotherEditor.keys, keysBefore) << "the other window got none of the typing";
-                }
-            }
-
-            e.slider.setValue (before, juce::dontSendNotification);
-            // The keyboard back in the editor's window, the closing fade over,
-            // and a click elsewhere, so the next double-click does not count on from this one.
-            ui_test::pumpUntil ([&] { return e.slider.getInlineCapsule() == nullptr; }, 500);
-            tap (hostOrigin + juce::Point<int> (350, 20));
-            ASSERT_TRUE (ui_test::pumpUntil ([&] { return input.focusedWindow() == editorWindow(); }));
+            startAfresh (e, before);
         }
     }
 }
@@ -645,15 +661,7 @@ TEST_F (InlineEntryInAHostWindow, EntriesTakeTheKeyboardBackOnlyFromTheHostSettl
 TEST_F (InlineEntryInAHostWindow, AWindowThatTookTheKeyboardKeepsIt)
 {
     using Step = EntryField::TakeBackStep;
-    struct Entry
-    {
-        const char* what;
-        InteractiveSlider& slider;
-        const int& changes;
-        const char* typed;
-    };
-    const Entry entries[] { { "label editor", content.plain, content.plainChanges, "4.5" },
-                            { "capsule", content.captioned, content.captionedChanges, "-2.5" } };
+    const auto entries = content.entriesTyping ("4.5", "-2.5");
 
     enum class Taker
     {
@@ -742,26 +750,12 @@ TEST_F (InlineEntryInAHostWindow, AWindowThatTookTheKeyboardKeepsIt)
 
             input.typeText (e.typed);
             input.key ("Return");
-            if (c.keeps)
+            expectTheTyping (e, c.keeps, before, changesBefore, takerWindow());
+            if (! c.keeps)
             {
-                EXPECT_TRUE (ui_test::pumpUntil ([&] { return e.changes > changesBefore; }));
-                EXPECT_EQ (e.slider.getValue(), juce::String (e.typed).getDoubleValue());
-                EXPECT_EQ (input.focusedWindow(), editorWindow());
-            }
-            else
-            {
-                EXPECT_TRUE (ui_test::pumpUntil ([&] { return ! e.slider.isInlineEditorOpen(); }));
-                ui_test::pumpUntil ([] { return false; }, 100);
-                EXPECT_EQ (input.focusedWindow(), takerWindow()) << "the keyboard was taken back";
                 EXPECT_GT (keysElsewhere(), keysBefore) << "the window that took the keyboard got none of the typing";
-                EXPECT_EQ (e.slider.getValue(), before);
-                EXPECT_EQ (e.changes, changesBefore);
             }
-
-            e.slider.setValue (before, juce::dontSendNotification);
-            ui_test::pumpUntil ([&] { return e.slider.getInlineCapsule() == nullptr; }, 500);
-            tap (hostOrigin + juce::Point<int> (350, 20));
-            ASSERT_TRUE (ui_test::pumpUntil ([&] { return input.focusedWindow() == editorWindow(); }));
+            startAfresh (e, before);
         }
     }
 }
@@ -781,13 +775,7 @@ TEST_F (InlineEntryInAHostWindow, APressAnywhereElseEndsTheEntryBeforeItActs)
 {
     WindowKeys shortcuts (content);
 
-    struct Entry
-    {
-        const char* what;
-        InteractiveSlider& slider;
-        const char* typed;
-    };
-    const Entry entries[] { { "label editor", content.plain, "3.5" }, { "capsule", content.captioned, "-1.5" } };
+    const auto entries = content.entriesTyping ("3.5", "-1.5");
 
     enum class Then
     {
@@ -909,10 +897,7 @@ TEST_F (InlineEntryInAHostWindow, APressAnywhereElseEndsTheEntryBeforeItActs)
             EXPECT_EQ (e.slider.getValue(), after) << "the typing reached an entry";
             EXPECT_GE (shortcuts.keys, 1) << "the keys did not reach the window's handling";
 
-            e.slider.setValue (before, juce::dontSendNotification);
-            ui_test::pumpUntil ([&] { return e.slider.getInlineCapsule() == nullptr; }, 500);
-            tap (hostOrigin + juce::Point<int> (350, 20));
-            ui_test::pumpUntil ([&] { return input.focusedWindow() == editorWindow(); });
+            startAfresh (e, before);
         }
     }
 }
