@@ -6,8 +6,10 @@
 # event callback wait unhandled for the next event, and a modifier key released
 # while another window had the keyboard stays held, a window takes a place
 # the window manager never reported (a new frame's first one), a press on a
-# window the window manager focused just before is lost, and a window a host
-# hides around a plug-in's editor is never told; its XEmbed host (the
+# window the window manager focused just before is lost, a press read after
+# the user went to another window takes the keyboard back from it (the patch
+# lets the program decide what a late press may take back), and a window
+# a host hides around a plug-in's editor is never told; its XEmbed host (the
 # hosting tests' plug-in windows) can call into an editor already closed; its
 # software renderer draws a glyph on a half row a row off when only part of the
 # window is painted. The fixes are small patches

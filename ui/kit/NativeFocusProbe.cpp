@@ -332,7 +332,8 @@ NativeFocusProbe::Look NativeFocusProbe::look (void* nativeWindowHandle)
     return result;
 }
 
-bool NativeFocusProbe::takeKeyboardIf (void* nativeWindowHandle, const std::function<bool (const Look&)>& takes)
+bool NativeFocusProbe::takeKeyboardIf (void* nativeWindowHandle, const std::function<bool (const Look&)>& takes,
+                                       bool askAgainIfHeld)
 {
     auto& server = NativeFocusProbe::server();
     const auto window = windowOf (nativeWindowHandle);
@@ -352,7 +353,7 @@ bool NativeFocusProbe::takeKeyboardIf (void* nativeWindowHandle, const std::func
         if (takes (look) && look.keyboard != Keyboard::unknown)
         {
             const Server::ErrorTrap trap (server);
-            if (look.keyboard != Keyboard::thisWindow)
+            if (look.keyboard != Keyboard::thisWindow || askAgainIfHeld)
                 server.setInputFocus (server.display, window, RevertToParent, CurrentTime);
             has = ! trap.anyError(); // the window went away or was hidden meanwhile
         }

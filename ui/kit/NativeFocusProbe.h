@@ -40,7 +40,11 @@ public:
     // take the keyboard between the look and the request. `takes` runs while
     // they are held, so it must not wait on any other connection to the server
     // (the framework's included). True when the window has the keyboard after it.
-    static bool takeKeyboardIf (void* nativeWindowHandle, const std::function<bool (const Look&)>& takes);
+    // With `askAgainIfHeld`, a window that has the keyboard asks for it again at
+    // the present time: a request stamped earlier (a host settling the same
+    // click) that arrives afterwards is then ignored.
+    static bool takeKeyboardIf (void* nativeWindowHandle, const std::function<bool (const Look&)>& takes,
+                                bool askAgainIfHeld = false);
 
     // While one lives, the X server ignores every request the framework makes
     // to give the window the keyboard. The framework asks for it whenever a

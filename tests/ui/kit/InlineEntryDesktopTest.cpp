@@ -658,6 +658,45 @@ TEST_F (InlineEntryInAHostWindow, EntriesTakeTheKeyboardBackOnlyFromTheHostSettl
 // request. That window keeps the keyboard and everything typed; the entry ends
 // and the value stays. The host's own window taking it before the release is
 // handled is the host settling the click: the entry takes the keyboard.
+// A press asks for the keyboard, read a moment after it was made. What took
+// the keyboard in that moment decides: the host's own windows (a host that
+// moves it into its window after a click) give it to the editor, another
+// program (a window switch right after a tap) keeps it.
+TEST_F (InlineEntryInAHostWindow, APressTakesTheKeyboardFromTheHostNeverFromAProgramSwitchedToAfterIt)
+{
+    struct Case
+    {
+        const char* tookIt;
+        unsigned long window;
+        bool editorGetsIt;
+    };
+    const Case cases[] = {
+        { "the host's window", host.window(), true },
+        { "the focus window beside the editor in the host's", host.focusWindow(), true },
+        { "another program's window", anotherProgram.window(), false },
+    };
+    const auto emptySpot = hostOrigin + juce::Point<int> (350, 20);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.tookIt);
+        input.focusWindow (anotherProgram.window());
+        ASSERT_TRUE (ui_test::pumpUntil ([&] { return ! window->hasFocus(); }));
+        input.moveTo (emptySpot);
+        ui_test::pumpUntil ([] { return false; }, 50);
+
+        input.press();
+        input.release();
+        // Not read yet: this thread runs JUCE's loop. The change comes a few
+        // milliseconds later (the server's clock counts them).
+        juce::Thread::sleep (5);
+        input.focusWindow (c.window);
+        ui_test::pumpUntil ([] { return false; }, 200);
+
+        EXPECT_EQ (input.focusedWindow(), c.editorGetsIt ? editorWindow() : c.window);
+    }
+}
+
 TEST_F (InlineEntryInAHostWindow, AWindowThatTookTheKeyboardKeepsIt)
 {
     using Step = EntryField::TakeBackStep;

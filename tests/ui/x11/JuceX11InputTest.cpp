@@ -189,6 +189,36 @@ TEST_F (JuceX11Input, AModifierReleasedElsewhereIsNotHeldWhenTheKeysComeBack)
     }
 }
 
+// A press on a window without the keyboard asks for it, and JUCE reads the
+// press a moment after it was made (tens of milliseconds when busy). A program
+// the user went to in that moment (a window switch right after a tap) keeps the
+// keyboard; a press with nothing after it still gives the window the keyboard.
+TEST_F (JuceX11Input, AProgramTheUserWentToRightAfterAPressKeepsTheKeyboard)
+{
+    input.focusOtherProgram();
+    ASSERT_TRUE (ui_test::pumpUntil ([&] { return ! window->hasFocus(); }));
+    settle();
+
+    input.press();
+    input.release();
+    // Not read yet: this thread runs JUCE's loop. The switch comes a few
+    // milliseconds later, as a user's does (the server's clock counts them).
+    juce::Thread::sleep (5);
+    input.focusOtherProgram();
+    const auto other = input.focusedWindow();
+    ASSERT_NE (other, windowId());
+
+    ASSERT_TRUE (ui_test::pumpUntil ([&] { return content.mouseUps > 0; })) << "the tap did not arrive";
+    ui_test::pumpUntil ([] { return false; }, 100);
+    EXPECT_EQ (input.focusedWindow(), other) << "the tap took the keyboard back from the program switched to";
+    EXPECT_FALSE (window->hasFocus());
+
+    input.press();
+    input.release();
+    EXPECT_TRUE (ui_test::pumpUntil ([&] { return input.focusedWindow() == windowId() && content.hasKeyboardFocus (false); }))
+        << "a press with no switch after it left the keyboard elsewhere";
+}
+
 // A DocumentWindow's title-bar buttons take a press only while the window is
 // active. A window manager that gives the keyboard to the window under the
 // pointer (twm) can do so after a click's press was sent and before JUCE reads
