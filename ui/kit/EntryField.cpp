@@ -105,7 +105,7 @@ void EntryField::settleOpening()
     // Ending already, or the window had the keyboard: the field got it (a loss since is settled as such).
     if (released || tookBack || hasKeyboardFocus (false) || ! isShowing())
         return;
-    if (takeTheKeyboardIf ([] (const NativeFocusProbe::Look& look) { return KeyboardTakeBack::takesAtOpening (look); }))
+    if (takeTheKeyboardIf (KeyboardTakeBack::takesAtOpening))
         return;
     // Ended as a loss of the keyboard ends it.
     escapePressed();

@@ -18,10 +18,7 @@ namespace
 const bool pressesFollowTheHost = [] {
     if (&juce::x11PressAskedForFocus != nullptr)
         juce::x11PressAskedForFocus = [] (unsigned long window) {
-            NativeFocusProbe::takeKeyboardIf (
-                (void*) (juce::pointer_sized_uint) window,
-                [] (const NativeFocusProbe::Look& look) { return KeyboardTakeBack::takesAtOpening (look); },
-                true);
+            NativeFocusProbe::takeKeyboardIf ((void*) (juce::pointer_sized_uint) window, KeyboardTakeBack::takesAtOpening, true);
         };
     return true;
 }();
